@@ -1,0 +1,89 @@
+# Helpers shared by every CMakeLists of the tree.
+
+set_property(GLOBAL PROPERTY KLINGO_WIN32_TESTS "")
+set_property(GLOBAL PROPERTY KLINGO_FUZZ_TARGETS "")
+
+# Add files to the portable core (every build) or to the Win32 shell (cross build only).
+function(klingo_core_sources)
+  target_sources(klingo_core PRIVATE ${ARGN})
+endfunction()
+function(klingo_shell_sources)
+  if(WIN32)
+    target_sources(klingo_shell PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+# A native GoogleTest program over the core, registered with CTest.
+#   klingo_unit_test(NAME src... [LIBS lib...])
+function(klingo_unit_test name)
+  if(WIN32 OR KLINGO_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${A_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE klingo_core ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "KLINGO_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;ASAN_OPTIONS=detect_leaks=1"
+    TIMEOUT 300)
+endfunction()
+
+# A GoogleTest program built with mingw and run under Wine by tools/winrun.
+#   klingo_win32_test(NAME src... [LIBS lib...] [TIMEOUT seconds])
+# The program lands in bin/ beside the exe, the libraries and the simulated line.
+function(klingo_win32_test name)
+  if(NOT WIN32 OR NOT KLINGO_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "TIMEOUT" "LIBS" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${A_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} gmock gtest gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+  set_property(GLOBAL APPEND PROPERTY KLINGO_WIN32_TESTS "${name} ${A_TIMEOUT}")
+endfunction()
+
+# A libFuzzer target over the core (fuzz tree only).
+#   klingo_fuzz_target(NAME src... CORPUS dir [RUNS n] [LIBS lib...])
+function(klingo_fuzz_target name)
+  if(NOT KLINGO_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "CORPUS;RUNS" "LIBS" ${ARGN})
+  if(NOT A_RUNS)
+    set(A_RUNS 20000)
+  endif()
+  add_executable(${name} ${A_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE klingo_core ${A_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  set_property(GLOBAL APPEND PROPERTY KLINGO_FUZZ_TARGETS "${name} ${A_RUNS} ${A_CORPUS}")
+endfunction()
+
+# The lists the test command reads: one program a line.
+function(klingo_write_manifests)
+  get_property(w GLOBAL PROPERTY KLINGO_WIN32_TESTS)
+  get_property(f GLOBAL PROPERTY KLINGO_FUZZ_TARGETS)
+  string(REPLACE ";" "\n" w "${w}")
+  string(REPLACE ";" "\n" f "${f}")
+  if(WIN32)
+    file(WRITE ${CMAKE_BINARY_DIR}/win32-tests.txt "${w}\n")
+  endif()
+  if(KLINGO_FUZZ)
+    file(WRITE ${CMAKE_BINARY_DIR}/fuzz-targets.txt "${f}\n")
+  endif()
+endfunction()
+
+# Add every sub-folder that has a CMakeLists.txt.
+macro(klingo_add_subdirs)
+  file(GLOB _subs LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT _subs)
+  foreach(_s ${_subs})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${_s} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_s}/CMakeLists.txt)
+      add_subdirectory(${_s})
+    endif()
+  endforeach()
+endmacro()
