@@ -1,0 +1,153 @@
+// Every setting of Klingo.dat, the caller directory and the own numbers, with the reader and
+// the writer of the file.
+//
+// One MonitorConfig exists for the whole run of the program. It is reached through
+// TheConfig: the entry routine creates the object, sets TheConfig before it creates the main
+// window and clears it after the last save; a test sets it to an object of its own for the
+// time of the test (or leaves it null when the code under test gets the object passed).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "monitor/CallerDirectory.h"
+#include "monitor/MSNzuKurzBez.h"
+
+struct ScreenPoint {
+  std::int32_t x;
+  std::int32_t y;
+};
+
+// The caller list's font, laid out like the fields of a LOGFONT.
+struct ListFontDesc {
+  std::int32_t Height;
+  std::int32_t Width;
+  std::int32_t Escapement;
+  std::int32_t Orientation;
+  std::int32_t Weight;
+  std::uint8_t Italic;
+  std::uint8_t Underline;
+  std::uint8_t StrikeOut;
+  std::uint8_t CharSet;
+  std::uint8_t OutPrecision;
+  std::uint8_t ClipPrecision;
+  std::uint8_t Quality;
+  std::uint8_t PitchAndFamily;
+  char FaceName[32];  // at most 31 characters
+};
+
+// Indexes of ListColors.
+enum ListColorIndex { kColorPhone = 0, kColorData = 1, kColorRejected = 2, kColorOther = 3 };
+constexpr std::uint32_t kDefaultListColor = 0x80000000u;  // bit 31: the default colour
+
+// 4711: a setting not chosen yet (Language, PreferCapi20).
+constexpr std::uint32_t kNotChosen = 4711;
+
+class MonitorConfig {
+ public:
+  // Defaults only; no file (Path stays empty, SaveConfig then does nothing but clear
+  // Changed).
+  MonitorConfig();
+  // Defaults, then Path = programDir + "Klingo.dat" and Load(). programDir ends in the
+  // separator (the entry routine computes it).
+  explicit MonitorConfig(const std::string& programDir);
+  MonitorConfig(const MonitorConfig&) = delete;
+  MonitorConfig& operator=(const MonitorConfig&) = delete;
+  ~MonitorConfig();  // no save
+
+  // Every setting to its default, both lists empty, Changed cleared.
+  void SetDefaults();
+
+  // Reads Path: the lines, then the migration of the previous version's directory lines
+  // (message and rewrite), the DDE name defaults, the legacy window position and the clamp
+  // of IconPos against the screen. A missing file keeps the defaults.
+  void Load();
+
+  // Writes Path when Changed is set (and clears it first): the window position first, then
+  // every line. The file is written beside the old one and put in its place in one step, so
+  // a failed save leaves the old file whole; the failure is shown (texts 2400-2403, caption
+  // 107). Returns false only when a write was due and failed.
+  bool SaveConfig();
+
+  // The reader's parts, also used by the fuzz target and the tests.
+  // One line without its line end: a '#', '$' or '@' record or a directory line.
+  void ReadLine(const char* line);
+  // Splits a whole file's bytes into lines as the reader does (a line ends at LF, or at CR,
+  // which takes the byte after it along; at most 511 characters of a line are kept; reading
+  // stops at the first empty line) and reads each.
+  void ReadText(const char* data, std::size_t size);
+  // The steps after the lines: migration (message + SaveConfig), DDE name defaults, legacy
+  // position, IconPos clamp.
+  void FinishLoad();
+  // The whole file as the writer produces it (every line with CR LF).
+  std::string WriteText() const;
+
+  std::string Path;        // full path of Klingo.dat
+  std::int32_t Changed;    // 1 = unsaved changes
+  bool PreviousForm;       // a directory line of the previous version was read
+
+  CallerDirectory Directory;         // the caller directory
+  MSNzuKurzBezPtrDynaArray OwnNumbers;  // the own numbers with short names and periods
+
+  // Settings, with their defaults (SetDefaults). Fixed-size texts keep at most size-1
+  // characters; longer values from a hand-edited file are cut at the field size.
+  std::int32_t ShowCalledNumber;      // 1
+  std::int32_t SaveAllCalls;          // 1
+  std::uint16_t WatchedDigits;        // 0x3FF
+  std::int32_t AlwaysOnTop;           // 1
+  char DdeServiceName[32];            // "Klingo"
+  char DdeTopicName[32];              // "Rufnummer"
+  std::int32_t DdeAllCalledNumbers;   // 0
+  ScreenPoint IconPos;                // -1, -1 (none stored)
+  ScreenPoint WindowPos;              // 0, 0
+  std::int32_t DdeWithName;           // 0
+  std::int32_t InitAfterEveryCall;    // 0
+  std::int32_t ServiceInList;         // 0
+  std::int32_t ZeroPadFrom;           // 9
+  std::int32_t RejectCause;           // 0
+  std::uint16_t ServiceMask;          // 0xA2
+  std::uint32_t MainWindowSize;       // 0
+  std::int32_t CapiPolling;           // 1
+  std::int32_t ConfirmReject;         // 1
+  std::int32_t AutoColumnAlign;       // 1
+  std::uint32_t PreferCapi20;         // 4711
+  std::int32_t RejectWithF12;         // 1
+  std::uint32_t Language;             // 4711 (0 German, 1 English)
+  std::uint32_t DInfoStartMode;       // 3
+  std::uint32_t DInfoShowTime;        // 0
+  std::uint32_t DInfoQueryMode;       // 0
+  char DInfoPath[256];                // ""
+  ListFontDesc ListFont;              // all 0
+  std::uint32_t DoubleClickAction;    // 0
+  char DoubleClickProgram[256];       // "" (at most 255 characters)
+  char DoubleClickComString[256];     // "" (at most 255 characters)
+  std::uint32_t DoubleClickComPort;   // 0
+  std::int32_t DoubleClickConfirm;    // 0
+  char DdeClientServer[140];          // ""
+  char DdeClientTopic[32];            // ""
+  char DdeClientFormat[256];          // ""
+  char DdeClientItem[32];             // ""
+  char DataReceiveDirectory[256];     // ""
+  char DataReceiveNumber[40];         // ""
+  std::int32_t DataReceiveFlag;       // 0
+  char SpareText[40];                 // ""
+  std::uint32_t ListColors[4];        // kDefaultListColor each
+  std::int32_t DInfoCdMessage;        // 1
+  std::int32_t DInfoSilentNotFound;   // 0
+  std::int32_t ServiceAsText;         // 0
+
+ private:
+  void ReadHashLine(const char* line);
+  void ReadDollarLine(const char* line);
+  void ReadOwnNumberLine(const char* line);
+  void ReadDirectoryLine(const char* line);
+
+  // The window position of the previous version's '#' line (state -1 = none).
+  std::int32_t legacyX_;
+  std::int32_t legacyY_;
+  std::int32_t legacyState_;
+};
+
+// The process-wide configuration (see above); null when none is set.
+extern MonitorConfig* TheConfig;

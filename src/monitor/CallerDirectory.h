@@ -1,0 +1,76 @@
+// The caller directory: an ordered list of number patterns where the first match wins, with
+// an index so that a look-up costs about as many steps as the number has characters rather
+// than one match per entry.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "monitor/AnruferEintrag.h"
+#include "monitor/AnruferNamen.h"
+
+class CallerIndex;  // monitor/CallerIndex.h
+
+class CallerDirectory {
+ public:
+  CallerDirectory();
+  ~CallerDirectory();
+  // Copies the entries (dialogs edit a copy); the changed flag is not copied.
+  CallerDirectory(const CallerDirectory& other);
+  CallerDirectory& operator=(const CallerDirectory& other);
+
+  // Read access in list order.
+  const AnruferNamenPtrDynaArray& Entries() const { return entries_; }
+  unsigned GetCount() const { return entries_.GetCount(); }
+  const AnruferNamen* GetAt(unsigned n) const { return entries_.GetAt(n); }
+
+  // Write access for the editing dialogs: every change made through the returned array
+  // (insert, remove, edit a pattern or a filter in place) is seen by the next look-up, which
+  // rebuilds the index. Take it anew for every change; do not keep the reference around
+  // across look-ups.
+  AnruferNamenPtrDynaArray& Edit();
+
+  // Appends a copy (the usual change: a new caller); keeps the index without a rebuild.
+  void Add(const AnruferNamen& entry);
+  void RemoveAll();
+
+  // Position of the first entry that matches (MatchNumber with the entry's pattern and
+  // filters), or -1.
+  int Find(const char* number, std::int32_t service, std::int32_t addService) const;
+
+  // Where RememberCaller marks the configuration changed; null = nowhere (MonitorConfig
+  // points it at its own Changed).
+  void SetChangedFlag(std::int32_t* changed) { changed_ = changed; }
+  void MarkChanged() const {
+    if (changed_ != nullptr) *changed_ = 1;
+  }
+
+ private:
+  AnruferNamenPtrDynaArray entries_;
+  std::int32_t* changed_ = nullptr;  // not owned
+  mutable std::unique_ptr<CallerIndex> index_;
+  mutable bool indexValid_ = false;
+};
+
+// The first matching entry or null.
+const AnruferNamen* FindCaller(const CallerDirectory& directory, const char* number,
+                               std::int32_t service, std::int32_t addService);
+
+// The plain rule: MatchNumber over every entry in list order; position or -1. The index must
+// give the same answer (and the benchmark compares the two).
+int FindCallerLinear(const AnruferNamenPtrDynaArray& entries, const char* number,
+                     std::int32_t service, std::int32_t addService);
+
+// How RememberCaller treats an entry whose pattern equals the call's number exactly:
+//  Update       - its name and reject flag become the call's (the edit command, the DDE poke);
+//  KeepExisting - it is left alone (the new-call pipeline for a caller FindCaller did not
+//                 find: such an entry then exists only with a service filter that did not fit
+//                 the call, and the user's name in it must not become the unknown-caller text).
+enum class RememberMode { Update, KeepExisting };
+
+// Records the call's number and name: updates the first entry whose pattern equals RufNr as
+// plain text (no '0' rule, no wildcard, no service filter) or appends a new exact entry
+// (Dienst 0, ZusatzDienst 0, Abweisen = Abgewiesen). Marks the configuration changed when
+// the directory changed. Returns whether it changed.
+bool RememberCaller(CallerDirectory& directory, const AnruferEintrag& call,
+                    RememberMode mode = RememberMode::Update);
