@@ -22,7 +22,10 @@ class CallerDirectory {
   // Read access in list order.
   const AnruferNamenPtrDynaArray& Entries() const { return entries_; }
   unsigned GetCount() const { return entries_.GetCount(); }
-  const AnruferNamen* GetAt(unsigned n) const { return entries_.GetAt(n); }
+  // Requires n < GetCount().
+  const AnruferNamen& GetAt(unsigned n) const {
+    return const_cast<AnruferNamenPtrDynaArray&>(entries_).Item(n);
+  }
 
   // Write access for the editing dialogs: every change made through the returned array
   // (insert, remove, edit a pattern or a filter in place) is seen by the next look-up, which
