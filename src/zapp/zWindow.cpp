@@ -1,0 +1,163 @@
+#include "zapp/zWindow.h"
+
+#include "zapp/zListBox.h"
+
+zWindow::~zWindow() { Destroy(); }
+
+void zWindow::Destroy() {
+  if (hwnd_ != nullptr) DestroyWindow(hwnd_);  // WM_NCDESTROY clears hwnd_
+  hwnd_ = nullptr;
+}
+
+void zWindow::Show(int showCommand) const { ShowWindow(hwnd_, showCommand); }
+void zWindow::Invalidate(bool erase) const { InvalidateRect(hwnd_, nullptr, erase); }
+void zWindow::SetText(const char* text) const { SetWindowTextA(hwnd_, text); }
+
+std::string zWindow::Text() const {
+  int n = GetWindowTextLengthA(hwnd_);
+  std::string s(static_cast<size_t>(n) + 1, '\0');
+  n = GetWindowTextA(hwnd_, s.data(), n + 1);
+  s.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return s;
+}
+
+void zWindow::Focus() const { SetFocus(hwnd_); }
+
+RECT zWindow::ScreenRect() const {
+  RECT r{};
+  GetWindowRect(hwnd_, &r);
+  return r;
+}
+
+RECT zWindow::ClientRect() const {
+  RECT r{};
+  GetClientRect(hwnd_, &r);
+  return r;
+}
+
+void zWindow::Move(int x, int y, int width, int height, bool repaint) const {
+  MoveWindow(hwnd_, x, y, width, height, repaint);
+}
+
+LRESULT zWindow::Send(UINT msg, WPARAM wParam, LPARAM lParam) const {
+  return SendMessageA(hwnd_, msg, wParam, lParam);
+}
+bool zWindow::Post(UINT msg, WPARAM wParam, LPARAM lParam) const {
+  return PostMessageA(hwnd_, msg, wParam, lParam) != 0;
+}
+LRESULT zWindow::SendCommand(int id, LPARAM lParam) const {
+  return Send(WM_COMMAND, static_cast<WPARAM>(static_cast<unsigned short>(id)), lParam);
+}
+bool zWindow::PostCommand(int id, LPARAM lParam) const {
+  return Post(WM_COMMAND, static_cast<WPARAM>(static_cast<unsigned short>(id)), lParam);
+}
+
+HINSTANCE zWindow::Instance() { return GetModuleHandleA(nullptr); }
+
+namespace {
+// Our windows carry this property besides the pointer, so that FromHandle never takes the
+// user data of a foreign window class for an object.
+const char kWindowMark[] = "zWindow";
+}  // namespace
+
+zWindow* zWindow::FromHandle(HWND hwnd) {
+  if (hwnd == nullptr || GetPropA(hwnd, kWindowMark) == nullptr) return nullptr;
+  return reinterpret_cast<zWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+}
+
+bool zWindow::RegisterWindowClass(const char* className, UINT classStyle, HBRUSH background,
+                                  HICON icon, HCURSOR cursor) {
+  WNDCLASSEXA existing{};
+  existing.cbSize = sizeof existing;
+  if (GetClassInfoExA(Instance(), className, &existing)) return true;
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = classStyle;
+  wc.lpfnWndProc = &zWindow::WindowProc;
+  wc.hInstance = Instance();
+  wc.hIcon = icon;
+  wc.hCursor = cursor != nullptr ? cursor : LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  wc.hbrBackground = background;
+  wc.lpszClassName = className;
+  return RegisterClassExA(&wc) != 0;
+}
+
+bool zWindow::CreateWindowOf(const char* className, const char* caption, DWORD style,
+                             DWORD exStyle, int x, int y, int width, int height, HWND parent,
+                             HMENU menuOrId) {
+  if (hwnd_ != nullptr) return false;
+  HWND h = CreateWindowExA(exStyle, className, caption, style, x, y, width, height, parent,
+                           menuOrId, Instance(), this);
+  return h != nullptr && hwnd_ == h;
+}
+
+LRESULT CALLBACK zWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  zWindow* self;
+  if (msg == WM_NCCREATE) {
+    auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
+    self = static_cast<zWindow*>(cs->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    SetPropA(hwnd, kWindowMark, reinterpret_cast<HANDLE>(1));
+  } else {
+    self = FromHandle(hwnd);
+  }
+  if (self == nullptr) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  if (msg == WM_NCDESTROY) {
+    LRESULT r = self->HandleMessage(msg, wParam, lParam);
+    RemovePropA(hwnd, kWindowMark);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+    self->hwnd_ = nullptr;
+    self->OnFinalMessage();
+    return r;
+  }
+  return self->HandleMessage(msg, wParam, lParam);
+}
+
+LRESULT zWindow::DefaultHandler(UINT msg, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(hwnd_, msg, wParam, lParam);
+}
+
+LRESULT zWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_COMMAND:
+      if (OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam), lParam))
+        return 0;
+      break;
+    case WM_TIMER:
+      OnTimer(static_cast<UINT_PTR>(wParam));
+      return 0;
+    case WM_PAINT:
+      if (OnPaint()) return 0;
+      break;
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+      if (zReflectOwnerDraw(hwnd_, msg, wParam, lParam)) return TRUE;
+      break;
+    default:
+      break;
+  }
+  return DefaultHandler(msg, wParam, lParam);
+}
+
+bool zReflectOwnerDraw(HWND parent, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_DRAWITEM) {
+    auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+    if (dis == nullptr || dis->CtlType != ODT_LISTBOX) return false;
+    zListBox* box = zListBox::FromHandle(dis->hwndItem);
+    if (box == nullptr) return false;
+    box->DrawItem(*dis);
+    return true;
+  }
+  if (msg == WM_MEASUREITEM) {
+    auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    if (mis == nullptr || mis->CtlType != ODT_LISTBOX) return false;
+    // Sent while the control is being created, before any object took it: then the
+    // system's height stays and the object sets its own height afterwards.
+    zListBox* box = zListBox::FromHandle(GetDlgItem(parent, static_cast<int>(mis->CtlID)));
+    if (box == nullptr) return false;
+    box->MeasureItem(*mis);
+    return true;
+  }
+  return false;
+}
