@@ -1,0 +1,150 @@
+// Drives the real klingo32.exe from outside, the way a user and a peer program see it: a fresh
+// program directory with the exe, the language libraries and the simulated line; the program
+// started with chosen switches; its windows, list lines and files read across the process
+// boundary; the simulated line driven through capisim.in and read back from capisim.log.
+// Every wait is bounded and pumps this thread's messages, so a window of the harness (the
+// "KlingoEventHandler" peer) keeps receiving while a case waits.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Directory of the test program (build/.../bin), with its trailing backslash.
+std::string BinDir();
+// Root of the scratch space: KLINGO_TEST_WORK when the runner set it, else the current directory.
+std::string WorkRoot();
+
+// Polls cond every 20 ms, dispatching waiting messages in between, until it holds or
+// timeoutMs passed. Returns the last value of cond.
+bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs);
+// Dispatches messages for ms milliseconds (a pause that keeps the harness's windows alive).
+void Pump(DWORD ms);
+
+std::string ReadFileText(const std::string& path);
+bool WriteFileText(const std::string& path, const std::string& text);
+bool FileExists(const std::string& path);
+
+// Klingo.dat for a case: the records given (each without its line end), CR LF after each.
+std::string ConfigFile(const std::vector<std::string>& records);
+
+// A fresh program directory under the work root: klingo32.exe, klingo32e.dll, klingo32d.dll
+// and (unless told otherwise) the simulated line's CAPI2032.DLL, copied from the bin folder.
+class ProgramDir {
+ public:
+  enum class Driver { Simulated, None };
+  explicit ProgramDir(const std::string& name, Driver driver = Driver::Simulated);
+
+  const std::string& Dir() const { return dir_; }
+  std::string Path(const std::string& file) const { return dir_ + file; }
+  bool Has(const std::string& file) const { return FileExists(Path(file)); }
+  std::string Read(const std::string& file) const { return ReadFileText(Path(file)); }
+  void Write(const std::string& file, const std::string& text) const;
+  void Remove(const std::string& file) const { DeleteFileA(Path(file).c_str()); }
+  // True when every file the directory should have was copied.
+  bool Complete() const { return complete_; }
+  std::string Missing() const { return missing_; }
+
+  // The simulated line: one command appended to capisim.in.
+  void Line(const std::string& command) const;
+  std::vector<std::string> LogLines() const;
+  // Waits for a capisim.log line at index >= from that matches the ECMAScript regex; gives
+  // the line and its index. Returns false on time-out.
+  bool WaitLog(const std::string& regex, DWORD timeoutMs, std::string* line = nullptr,
+               size_t from = 0, size_t* index = nullptr) const;
+  // Lines at index >= from that match.
+  std::vector<std::string> LogMatches(const std::string& regex, size_t from = 0) const;
+
+ private:
+  std::string dir_;
+  bool complete_ = true;
+  std::string missing_;
+};
+
+// The "T=<ms>" time stamp of a capisim.log line, or -1.
+long LogTime(const std::string& line);
+// The value of "key=" in a capisim.log line, or "" when it has none.
+std::string LogField(const std::string& line, const std::string& key);
+
+// One run of klingo32.exe.
+class Klingo {
+ public:
+  Klingo() = default;
+  ~Klingo();  // ends a program still running: Exit, then WM_CLOSE, then by force
+  Klingo(const Klingo&) = delete;
+  Klingo& operator=(const Klingo&) = delete;
+
+  // Starts ProgramDir's exe with the arguments, from another current directory (the work
+  // root), with extra environment variables (an empty value removes one).
+  bool Start(const ProgramDir& dir, const std::string& args = "",
+             const std::map<std::string, std::string>& env = {});
+
+  DWORD Pid() const { return pi_.dwProcessId; }
+  HANDLE Process() const { return pi_.hProcess; }
+  bool Running() const;
+  // Waits for the process to end; gives its exit code.
+  bool WaitExit(DWORD timeoutMs, DWORD* code = nullptr) const;
+
+  // Top-level windows of this process (visible or not).
+  std::vector<HWND> Windows() const;
+  // A top-level window of the process whose caption equals caption (class "#32770" for
+  // dialogs and message boxes when dialogOnly).
+  HWND FindTop(const std::string& caption, bool dialogOnly = false) const;
+  HWND WaitTop(const std::string& caption, DWORD timeoutMs, bool dialogOnly = false) const;
+  // The main window: the desktop property "hKlingoWnd32", when it names a window of ours.
+  HWND MainWindow() const;
+  HWND WaitMainWindow(DWORD timeoutMs) const;
+  // The caller list: the list box with control id 150 below the main window.
+  HWND ListBox() const;
+  std::vector<std::string> Lines() const;
+  bool WaitLines(size_t count, DWORD timeoutMs) const;
+
+  // Answers the language question of the first start (German: Yes, else No).
+  bool AnswerLanguage(bool german, DWORD timeoutMs) const;
+  // A modal dialog of the process whose control 101 (the message text) contains part.
+  HWND WaitMessageDialog(const std::string& part, DWORD timeoutMs) const;
+
+  void Command(WPARAM id, LPARAM lParam = 0) const;
+  // Exit command (110), then waits for the end.
+  bool Exit(DWORD timeoutMs = 10000);
+  void Kill();
+
+ private:
+  PROCESS_INFORMATION pi_{};
+};
+
+// Text of a window of another process (WM_GETTEXT works across processes; GetWindowText
+// of a foreign control does not).
+std::string WindowText(HWND hwnd);
+std::string ClassOf(HWND hwnd);
+// A child (any depth) with this control id, or null.
+HWND FindChild(HWND parent, int id);
+// Presses a button by BM_CLICK.
+bool Click(HWND button);
+
+// A top-level window of the harness with the caption "KlingoEventHandler": it records the
+// lParam of every WM_COMMAND 4711 it receives.
+class EventHandlerWindow {
+ public:
+  EventHandlerWindow();
+  ~EventHandlerWindow();
+  HWND Hwnd() const { return hwnd_; }
+  const std::vector<LPARAM>& Received() const { return received_; }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
+  HWND hwnd_ = nullptr;
+  std::vector<LPARAM> received_;
+};
+
+// Copies the whole screen into a BMP file (for people to look at; nothing is asserted).
+bool SaveScreenshot(const std::string& path);
+// Where the screenshots of the cases go: <bin>\..\e2e-screens\ (created).
+std::string ScreenshotDir();
+
+}  // namespace e2e

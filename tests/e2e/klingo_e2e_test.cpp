@@ -1,0 +1,518 @@
+// End-to-end runs of the real klingo32.exe on the simulated line. Each case makes its own
+// program directory, starts the program, places calls through capisim.in and checks what a
+// user and a peer program see: list lines, dialogs, files, and what went out on the line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <regex>
+
+#include "Harness.h"
+
+using namespace e2e;
+
+namespace {
+
+const DWORD kStart = 20000;   // program start up to its main window
+const DWORD kShort = 5000;    // something that follows at once
+const DWORD kAlert = 12000;   // the default ring alert is 24 ticks of 150 ms
+
+// "$X" values: bit 0x02 reject with F12, 0x10 confirm the reject, the rest as by default.
+const char* kSwitchesDefault = "$X 63";
+const char* kSwitchesNoConfirm = "$X 47";
+const char* kSwitchesNoF12 = "$X 61";
+
+// Overrides of the library load order: the simulated line in the program directory must win
+// over Wine's own capi2032 (which would talk to a Linux CAPI stack), or no driver at all.
+std::map<std::string, std::string> DriverEnv(bool disableDriver) {
+  char buf[1024] = {};
+  GetEnvironmentVariableA("WINEDLLOVERRIDES", buf, sizeof buf);
+  std::string v = buf;
+  if (!v.empty()) v += ";";
+  v += disableDriver ? "capi2032=d" : "capi2032=n,b";
+  return {{"WINEDLLOVERRIDES", v}};
+}
+
+std::string Trim(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// The time text of a list line for "now" (or up to a minute back, when the minute turned
+// while the call was on its way).
+bool TimeNear(const std::string& text, bool large) {
+  for (int back = 0; back <= 90; back += 30) {
+    time_t t = time(nullptr) - back;
+    char buf[64];
+    strftime(buf, sizeof buf, large ? "%H:%M %d.%m." : "%H:%M  %d.%m.%y", localtime(&t));
+    if (text == buf) return true;
+  }
+  return false;
+}
+
+// Large window fonts, as the program decides it when NOLARGE is not given.
+bool LargeFontsHere() {
+  return GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYBORDER) >= 20;
+}
+
+class KlingoE2E : public ::testing::Test {
+ protected:
+  void Shot(const std::string& what) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->name()) + (what.empty() ? "" : "-" + what) + ".bmp";
+    for (char& c : name)
+      if (c == '/') c = '_';
+    SaveScreenshot(ScreenshotDir() + name);
+  }
+
+  // Starts the program in dir and waits until it listens on the simulated line.
+  void StartListening(const ProgramDir& dir, Klingo& k, const std::string& args = "") {
+    ASSERT_TRUE(dir.Complete()) << "missing: " << dir.Missing();
+    ASSERT_TRUE(k.Start(dir, args, DriverEnv(false)));
+    ASSERT_TRUE(k.WaitMainWindow(kStart)) << "no main window";
+    ASSERT_TRUE(dir.WaitLog("GET .*LISTEN_CONF", kStart)) << "the program does not listen";
+  }
+
+  // Places a call and waits until the program has fetched its CONNECT_IND. Gives the index
+  // of that log line.
+  size_t Call(const ProgramDir& dir, const std::string& from, const std::string& to, int cip = 1) {
+    size_t before = dir.LogLines().size();
+    dir.Line("call " + from + " " + to + " cip=" + std::to_string(cip));
+    size_t at = 0;
+    EXPECT_TRUE(dir.WaitLog("GET .*CONNECT_IND", kShort, nullptr, before, &at))
+        << "CONNECT_IND for " << from << " not fetched";
+    return at;
+  }
+};
+
+// ---- 1: first start, language question, missing library -----------------------------------------
+
+TEST_F(KlingoE2E, FirstStartAsksForTheLanguageAndStoresTheAnswer) {
+  ProgramDir dir("first-start");
+  ASSERT_TRUE(dir.Complete()) << "missing: " << dir.Missing();
+  ASSERT_FALSE(dir.Has("Klingo.dat"));
+  Klingo k;
+  ASSERT_TRUE(k.Start(dir, "", DriverEnv(false)));
+  ASSERT_TRUE(k.AnswerLanguage(false, kStart)) << "no language question";
+  HWND main = k.WaitMainWindow(kStart);
+  ASSERT_TRUE(main);
+  // No loads the English library: the caption is its text 101
+  EXPECT_EQ(WindowText(main), "Klingo-Guard");
+  Shot("");
+  ASSERT_TRUE(k.Exit());
+  std::string dat = dir.Read("Klingo.dat");
+  EXPECT_NE(dat.find("\r\n$N 1\r\n"), std::string::npos) << dat;
+}
+
+TEST_F(KlingoE2E, MissingEnglishLibraryIsReportedWithItsFullPath) {
+  ProgramDir dir("no-library");
+  ASSERT_TRUE(dir.Complete()) << "missing: " << dir.Missing();
+  dir.Remove("klingo32e.dll");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1"}));
+  Klingo k;
+  ASSERT_TRUE(k.Start(dir, "", DriverEnv(false)));
+  HWND box = k.WaitTop("Error Klingo-Guard !", kStart, true);
+  ASSERT_TRUE(box) << "no message";
+  std::string want = "The file " + dir.Path("klingo32e.dll") + " is required but not available.";
+  bool seen = false;
+  for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (WindowText(c).find(want) != std::string::npos) seen = true;
+  EXPECT_TRUE(seen) << "expected a text containing: " << want;
+  EXPECT_FALSE(k.MainWindow()) << "a main window exists before the library";
+  Shot("");
+  Click(GetDlgItem(box, IDOK));
+  EXPECT_TRUE(k.WaitExit(kShort));
+  EXPECT_FALSE(k.MainWindow());
+}
+
+// ---- 2: list lines, unknown callers, the call log ----------------------------------------------------
+
+TEST_F(KlingoE2E, KnownAndUnknownCallersAreListedLoggedAndRemembered) {
+  ProgramDir dir("list-lines");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", "0451123|Meier|0|0|-1"}));
+  Klingo k;
+  StartListening(dir, k, "nolarge");
+  Call(dir, "0451123", "5");
+  ASSERT_TRUE(k.WaitLines(1, kShort));
+  Call(dir, "030987654", "5");
+  ASSERT_TRUE(k.WaitLines(2, kShort));
+  Shot("");
+  auto lines = k.Lines();
+  ASSERT_EQ(lines.size(), 2u);
+
+  // number column padded to 9, "->" and the called number; 24-character columns; long time
+  EXPECT_EQ(lines[0].substr(0, 50), "0451123  ->5             Meier                    ") << lines[0];
+  EXPECT_TRUE(TimeNear(lines[0].substr(50), false)) << "time text: [" << lines[0].substr(50) << "]";
+  EXPECT_EQ(lines[1].substr(0, 50), "030987654->5             <unknown>                ") << lines[1];
+
+  std::string tel = dir.Read("Klingo.tel");
+  char header[128];
+  snprintf(header, sizeof header, "%-24s %-24s %s\r\n", "Calling-Nr.", "Name", "when called");
+  EXPECT_EQ(tel, std::string(header) + lines[0] + "\r\n" + lines[1] + "\r\n");
+
+  ASSERT_TRUE(k.Exit());
+  std::string dat = dir.Read("Klingo.dat");
+  EXPECT_NE(dat.find("\r\n030987654|<unknown>|0|0|0\r\n"), std::string::npos) << dat;
+  EXPECT_NE(dat.find("\r\n0451123|Meier|0|0|-1\r\n"), std::string::npos) << dat;
+}
+
+TEST_F(KlingoE2E, WithoutNolargeTheTimeFormatFollowsTheWindowFonts) {
+  ProgramDir dir("list-large");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", "0451123|Meier|0|0|-1"}));
+  Klingo k;
+  StartListening(dir, k);
+  Call(dir, "0451123", "5");
+  ASSERT_TRUE(k.WaitLines(1, kShort));
+  std::string line = k.Lines()[0];
+  bool large = LargeFontsHere();
+  size_t col = large ? 19 : 24;
+  EXPECT_EQ(Trim(line.substr(0, col)), "0451123  ->5") << line;
+  EXPECT_EQ(Trim(line.substr(col + 1, col)), "Meier") << line;
+  EXPECT_TRUE(TimeNear(line.substr(2 * col + 2), large))
+      << "large fonts: " << large << ", line: [" << line << "]";
+}
+
+// ---- 3: watched and unwatched digits, the answer on the line -------------------------------------------
+
+TEST_F(KlingoE2E, UnwatchedDigitIsIgnoredAtOnceAndNotListed) {
+  ProgramDir dir("unwatched");
+  // digit 5 not watched: 0x3DF
+  dir.Write("Klingo.dat", ConfigFile({"# 0 0 -1 1 1 991 1", "$N 1", "$P 0|1|"}));
+  Klingo k;
+  StartListening(dir, k);
+  size_t at = Call(dir, "0451123", "5");
+  std::string resp;
+  ASSERT_TRUE(dir.WaitLog("PUT .*name=CONNECT_RESP", kShort, &resp, at));
+  EXPECT_EQ(LogField(resp, "reject"), "1") << resp;
+  Pump(500);
+  EXPECT_TRUE(k.Lines().empty());
+}
+
+struct AnswerCase {
+  const char* name;
+  const char* switches;
+  bool deferred;  // no answer until the ring alert ends
+};
+
+class WatchedCallAnswer : public KlingoE2E, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(WatchedCallAnswer, IsIgnoredAtOnceOrWhenTheAlertEnds) {
+  const AnswerCase& c = GetParam();
+  ProgramDir dir(std::string("answer-") + c.name);
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", c.switches}));
+  Klingo k;
+  StartListening(dir, k);
+  size_t at = Call(dir, "0451123", "5");
+  long indAt = LogTime(dir.LogLines()[at]);
+  std::string resp;
+  ASSERT_TRUE(dir.WaitLog("PUT .*name=CONNECT_RESP", kAlert, &resp, at));
+  EXPECT_EQ(LogField(resp, "reject"), "1") << resp;
+  long delay = LogTime(resp) - indAt;
+  if (c.deferred)
+    EXPECT_GE(delay, 2000) << "answered " << delay << " ms after the call, before the alert ended";
+  else
+    EXPECT_LT(delay, 1500) << "answered only " << delay << " ms after the call";
+  EXPECT_EQ(k.Lines().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(RejectWithF12, WatchedCallAnswer,
+                         ::testing::Values(AnswerCase{"F12On", kSwitchesDefault, true},
+                                           AnswerCase{"F12Off", kSwitchesNoF12, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- 4: unwanted callers ---------------------------------------------------------------------------------
+
+struct RejectCase {
+  const char* name;
+  const char* record;  // the directory entry or own number that rejects
+  const char* to;
+  const char* column;  // the number column of the line
+};
+
+class UnwantedCaller : public KlingoE2E, public ::testing::WithParamInterface<RejectCase> {};
+
+TEST_P(UnwantedCaller, IsAcceptedAndClearedAtOnce) {
+  const RejectCase& c = GetParam();
+  ProgramDir dir(std::string("reject-") + c.name);
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", c.record}));
+  Klingo k;
+  StartListening(dir, k);
+  size_t at = Call(dir, "0451999", c.to);
+  std::string resp, disc;
+  size_t respAt = 0;
+  ASSERT_TRUE(dir.WaitLog("PUT .*name=CONNECT_RESP", kShort, &resp, at, &respAt));
+  EXPECT_EQ(LogField(resp, "reject"), "0") << resp;
+  EXPECT_TRUE(dir.WaitLog("PUT .*name=DISCONNECT_REQ", kShort, &disc, respAt)) << "not cleared";
+  ASSERT_TRUE(k.WaitLines(1, kShort));
+  std::string line = k.Lines()[0];
+  EXPECT_EQ(Trim(line.substr(0, 24)), c.column) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reject, UnwantedCaller,
+    ::testing::Values(RejectCase{"MarkedX", "0451999|Werber|0|1|-1", "5", "0451999  ->5 X"},
+                      RejectCase{"OwnNumberPeriod", "@ 7|Nachts|0|1|0|0:00|0:00", "7", "0451999  ->Nachts"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- 5: F12 ------------------------------------------------------------------------------------------------
+
+TEST_F(KlingoE2E, F12RejectsTheNewestCallWithoutAsking) {
+  ProgramDir dir("f12");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", kSwitchesNoConfirm}));
+  Klingo k;
+  StartListening(dir, k);
+  size_t at = Call(dir, "0451123", "5");
+  ASSERT_TRUE(k.WaitLines(1, kShort));
+  k.Command(129, 0);
+  std::string resp;
+  size_t respAt = 0;
+  ASSERT_TRUE(dir.WaitLog("PUT .*name=CONNECT_RESP", kShort, &resp, at, &respAt));
+  EXPECT_EQ(LogField(resp, "reject"), "0") << resp;
+  EXPECT_TRUE(dir.WaitLog("PUT .*name=DISCONNECT_REQ", kShort, nullptr, respAt));
+  EXPECT_TRUE(WaitUntil([&] { auto l = k.Lines(); return !l.empty() && Trim(l[0].substr(0, 24)) == "0451123  ->5 X"; },
+                        kShort))
+      << (k.Lines().empty() ? "" : k.Lines()[0]);
+}
+
+TEST_F(KlingoE2E, F12WhenNotEnabledShowsTheHintAndSendsNothing) {
+  ProgramDir dir("f12-off");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", kSwitchesNoF12}));
+  Klingo k;
+  StartListening(dir, k);
+  size_t at = Call(dir, "0451123", "5");
+  size_t respAt = 0;
+  ASSERT_TRUE(dir.WaitLog("PUT .*name=CONNECT_RESP", kShort, nullptr, at, &respAt));
+  k.Command(129, 0);
+  HWND hint = k.WaitMessageDialog("Please first activate", kShort);
+  ASSERT_TRUE(hint) << "no activation hint";
+  Shot("");
+  Click(GetDlgItem(hint, IDOK));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hint); }, kShort));
+  Pump(1000);
+  EXPECT_TRUE(dir.LogMatches("PUT .*name=(CONNECT_RESP|DISCONNECT_REQ)", respAt + 1).empty());
+  auto lines = k.Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(Trim(lines[0].substr(0, 24)), "0451123  ->5");
+}
+
+// ---- 6: the event message to other programs --------------------------------------------------------------
+
+TEST_F(KlingoE2E, EventHandlerWindowReceivesTheCallBlock) {
+  EventHandlerWindow peer;
+  ASSERT_TRUE(peer.Hwnd());
+  ProgramDir dir("event");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|"}));
+  Klingo k;
+  StartListening(dir, k);
+  Call(dir, "0451123", "1234", 2);  // CIP 2: data, service 7
+  ASSERT_TRUE(WaitUntil([&] { return !peer.Received().empty(); }, kShort)) << "no WM_COMMAND 4711";
+  unsigned char block[60];
+  memset(block, 0xCC, sizeof block);
+  SIZE_T got = 0;
+  ASSERT_TRUE(ReadProcessMemory(k.Process(), reinterpret_cast<LPCVOID>(peer.Received().back()), block,
+                                sizeof block, &got));
+  ASSERT_EQ(got, sizeof block);
+  EXPECT_STREQ(reinterpret_cast<char*>(block), "0451123");
+  EXPECT_EQ(block[40], '4');
+  for (int i = 41; i < 45; ++i) EXPECT_EQ(block[i], 0) << "byte " << i;
+  EXPECT_STREQ(reinterpret_cast<char*>(block + 45), "7");
+  for (int i = 47; i < 60; ++i) EXPECT_EQ(block[i], 0) << "byte " << i;
+}
+
+// ---- 7: the driver's signal --------------------------------------------------------------------------------
+
+TEST_F(KlingoE2E, SignalOfTheDriverFetchesTheCallWithoutWaitingForThePoll) {
+  ProgramDir dir("signal");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", "# 0 0 -1 1 1 991 1"}));
+  dir.Line("set signal=1");
+  Klingo k;
+  StartListening(dir, k);
+  // calls to the unwatched digit 5: each is fetched and answered, nothing else runs
+  std::vector<long> delays;
+  for (int i = 0; i < 5; ++i) {
+    size_t before = dir.LogLines().size();
+    dir.Line("call 045112" + std::to_string(i) + " 5 cip=1");
+    std::string queued, got;
+    size_t qAt = 0;
+    ASSERT_TRUE(dir.WaitLog("CALL ", kShort, &queued, before, &qAt));
+    ASSERT_TRUE(dir.WaitLog("GET .*CONNECT_IND", kShort, &got, before));
+    delays.push_back(LogTime(got) - LogTime(queued));
+    Pump(100);
+  }
+  std::sort(delays.begin(), delays.end());
+  std::string all;
+  for (long d : delays) all += std::to_string(d) + " ";
+  // the timer polls every 300 ms; the signal makes the fetch follow within a few ms
+  EXPECT_LT(delays[delays.size() / 2], 100) << "delays (ms): " << all;
+}
+
+// ---- 8: no driver -------------------------------------------------------------------------------------------
+
+TEST_F(KlingoE2E, WithoutDriverTheStartUpWaitEndsInTheFatalMessage) {
+  ProgramDir dir("no-driver", ProgramDir::Driver::None);
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|"}));
+  Klingo k;
+  ASSERT_TRUE(dir.Complete()) << "missing: " << dir.Missing();
+  ASSERT_TRUE(k.Start(dir, "", DriverEnv(true)));
+  ASSERT_TRUE(k.WaitMainWindow(kStart));
+  HWND fatal = k.WaitMessageDialog("Problems !", 20000);
+  ASSERT_TRUE(fatal) << "no fatal message";
+  EXPECT_EQ(WindowText(fatal), "Fatal error");
+  auto lines = k.Lines();
+  EXPECT_EQ(lines.size(), 5u);
+  for (const auto& l : lines) EXPECT_EQ(l, "** CAPI-interface not ready - please wait **");
+  Shot("");
+  Click(GetDlgItem(fatal, IDOK));
+  EXPECT_TRUE(k.WaitExit(kShort)) << "the program did not end by itself";
+}
+
+// ---- 9: one instance, the trace file, saving on every way out -----------------------------------------------
+
+TEST_F(KlingoE2E, SecondStartBringsTheFirstToTheFrontAndEnds) {
+  ProgramDir dir("second-start");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|"}));
+  Klingo first;
+  StartListening(dir, first);
+  HWND main = first.MainWindow();
+  ShowWindow(main, SW_MINIMIZE);
+  Klingo second;
+  ASSERT_TRUE(second.Start(dir, "", DriverEnv(false)));
+  EXPECT_TRUE(second.WaitExit(kStart)) << "the second instance stays";
+  EXPECT_TRUE(first.Running());
+  EXPECT_EQ(first.MainWindow(), main);
+  EXPECT_TRUE(IsWindowVisible(main));
+  EXPECT_FALSE(IsIconic(main));
+  EXPECT_EQ(GetForegroundWindow(), main);
+  EXPECT_TRUE(second.Windows().empty());
+}
+
+TEST_F(KlingoE2E, DebugSwitchWritesTheTraceFileInTheProgramDirectory) {
+  ProgramDir dir("debug");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|"}));
+  Klingo k;
+  StartListening(dir, k, "/debug");
+  ASSERT_TRUE(k.Exit());
+  std::string trc = dir.Read("Klingo.trc");
+  ASSERT_FALSE(trc.empty()) << "no Klingo.trc in " << dir.Dir();
+  std::regex header(
+      "\n-{79}\n>[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}< "
+      "Ticks: [0-9]+ :: [0-9]+,  [0-9]+,  [0-9]+,  [0-9]+\n\\$ CreateMonitor\\(\\) Version 1\\.4 \\$");
+  EXPECT_TRUE(std::regex_search(trc, header)) << trc.substr(0, 400);
+  EXPECT_FALSE(FileExists(WorkRoot() + "Klingo.trc")) << "trace file in the current directory";
+}
+
+enum class WayOut { Exit, Close, EndSession };
+
+class SavesOnTheWayOut : public KlingoE2E, public ::testing::WithParamInterface<WayOut> {};
+
+TEST_P(SavesOnTheWayOut, AMovedWindowIsStored) {
+  ProgramDir dir("save-" + std::to_string(static_cast<int>(GetParam())));
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", "$3 -1 -1 0 0"}));
+  Klingo k;
+  StartListening(dir, k);
+  HWND main = k.MainWindow();
+  // moving marks the configuration changed; the timer's minute save is far away
+  SetWindowPos(main, nullptr, 41, 52, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Pump(300);
+  switch (GetParam()) {
+    case WayOut::Exit:
+      k.Command(110);
+      EXPECT_TRUE(k.WaitExit(kShort));
+      break;
+    case WayOut::Close:
+      PostMessageA(main, WM_CLOSE, 0, 0);
+      EXPECT_TRUE(k.WaitExit(kShort));
+      break;
+    case WayOut::EndSession: {
+      // what Windows sends at shut-down; it ends the process itself afterwards
+      DWORD_PTR r = 0;
+      SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 5000, &r);
+      SendMessageTimeoutA(main, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 5000, &r);
+      break;
+    }
+  }
+  std::string dat = dir.Read("Klingo.dat");
+  EXPECT_NE(dat.find("\r\n$3 -1 -1 41 52\r\n"), std::string::npos) << dat;
+  k.Kill();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SavesOnTheWayOut,
+                         ::testing::Values(WayOut::Exit, WayOut::Close, WayOut::EndSession),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case WayOut::Exit: return std::string("Exit");
+                             case WayOut::Close: return std::string("WmClose");
+                             default: return std::string("WmEndSession");
+                           }
+                         });
+
+// ---- 10: window sizes, list line height, tray icon ------------------------------------------------------
+
+struct SizeCase {
+  const char* name;
+  int size;        // MainWindowSize
+  int fontHeight;  // ListFont height (0: no "$Q")
+  RECT list;       // expected list rectangle in the pane
+  bool headings;
+};
+
+class WindowSize : public KlingoE2E, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(WindowSize, ListRectangleShowsWholeLines) {
+  const SizeCase& c = GetParam();
+  ProgramDir dir(std::string("size-") + c.name);
+  std::vector<std::string> records = {"$N 1", "$P 0|1|", "$H " + std::to_string(c.size)};
+  if (c.fontHeight)
+    records.push_back("$Q " + std::to_string(static_cast<unsigned>(c.fontHeight)) +
+                      " 0 0 0 400 0 0 0 0 0 0 0 49 Courier New");
+  dir.Write("Klingo.dat", ConfigFile(records));
+  Klingo k;
+  StartListening(dir, k, "nolarge");
+  HWND list = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (list = k.ListBox()) != nullptr; }, kShort));
+  Call(dir, "0451123", "5");
+  k.WaitLines(1, kShort);
+  Pump(200);
+  Shot("");
+  RECT r;
+  GetWindowRect(list, &r);
+  MapWindowPoints(nullptr, GetParent(list), reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.left, c.list.left);
+  EXPECT_EQ(r.top, c.list.top);
+  EXPECT_EQ(r.right, c.list.right);
+  EXPECT_EQ(r.bottom, c.list.bottom);
+  // the pane fills the client area, and the window ends below the list
+  RECT client;
+  GetClientRect(k.MainWindow(), &client);
+  EXPECT_GE(client.bottom, r.bottom);
+}
+
+// list rectangles: full (13,25,559,175), half (13,26,559,86), small (7,3,559,34); a font of
+// height h gives lines of |h|+4 pixels, and the bottom moves to the nearest whole line
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, WindowSize,
+    ::testing::Values(SizeCase{"Full", 0, 0, {13, 25, 559, 175}, true},
+                      SizeCase{"Half", 1, 0, {13, 26, 559, 86}, true},
+                      SizeCase{"Small", 2, 0, {7, 3, 559, 34}, false},
+                      SizeCase{"FullFont13", 0, -13, {13, 25, 559, 161}, true},
+                      SizeCase{"FullFont33", 0, -33, {13, 25, 559, 210}, true},
+                      SizeCase{"HalfFont13", 1, -13, {13, 26, 559, 77}, true},
+                      SizeCase{"SmallFont13", 2, -13, {7, 3, 559, 20}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KlingoE2E, MinimizeHidesAndTheTrayCallbackRestores) {
+  ProgramDir dir("tray");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|"}));
+  Klingo k;
+  StartListening(dir, k);
+  HWND main = k.MainWindow();
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }, kShort));
+  PostMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(main); }, kShort)) << "minimize does not hide";
+  // the notification icon's callback: icon 100, left button down
+  PostMessageA(main, 2366, 100, WM_LBUTTONDOWN);
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }, kShort)) << "not restored";
+  EXPECT_FALSE(IsIconic(main));
+}
+
+}  // namespace
