@@ -40,6 +40,8 @@ class CallerDirectory {
   // Position of the first entry that matches (MatchNumber with the entry's pattern and
   // filters), or -1.
   int Find(const char* number, std::int32_t service, std::int32_t addService) const;
+  // Position of the first entry whose pattern equals text as plain text, or -1.
+  int FindExactPattern(const char* text) const;
 
   // Where RememberCaller marks the configuration changed; null = nowhere (MonitorConfig
   // points it at its own Changed).
@@ -49,6 +51,8 @@ class CallerDirectory {
   }
 
  private:
+  const CallerIndex& Index() const;  // rebuilt here when the entries changed
+
   AnruferNamenPtrDynaArray entries_;
   std::int32_t* changed_ = nullptr;  // not owned
   mutable std::unique_ptr<CallerIndex> index_;

@@ -1,0 +1,94 @@
+#include "monitor/CallerDirectory.h"
+
+#include <cstring>
+
+#include "monitor/CallerIndex.h"
+
+CallerDirectory::CallerDirectory() : index_(new CallerIndex) {}
+
+CallerDirectory::~CallerDirectory() = default;
+
+CallerDirectory::CallerDirectory(const CallerDirectory& other)
+    : entries_(other.entries_), index_(new CallerIndex) {}
+
+CallerDirectory& CallerDirectory::operator=(const CallerDirectory& other) {
+  if (this != &other) {
+    entries_ = other.entries_;
+    indexValid_ = false;
+  }
+  return *this;
+}
+
+AnruferNamenPtrDynaArray& CallerDirectory::Edit() {
+  indexValid_ = false;
+  return entries_;
+}
+
+void CallerDirectory::Add(const AnruferNamen& entry) {
+  entries_.Add(entry);
+  if (indexValid_) index_->Append(entries_.Item(entries_.GetCount() - 1), entries_.GetCount() - 1);
+}
+
+void CallerDirectory::RemoveAll() {
+  entries_.RemoveAll();
+  indexValid_ = false;
+}
+
+int CallerDirectory::Find(const char* number, std::int32_t service,
+                          std::int32_t addService) const {
+  return Index().Find(number, service, addService);
+}
+
+int CallerDirectory::FindExactPattern(const char* text) const {
+  return Index().FindExactText(text);
+}
+
+const CallerIndex& CallerDirectory::Index() const {
+  if (!indexValid_) {
+    index_->Build(const_cast<AnruferNamenPtrDynaArray&>(entries_));
+    indexValid_ = true;
+  }
+  return *index_;
+}
+
+const AnruferNamen* FindCaller(const CallerDirectory& directory, const char* number,
+                               std::int32_t service, std::int32_t addService) {
+  const int pos = directory.Find(number, service, addService);
+  return pos < 0 ? nullptr : &directory.GetAt(static_cast<unsigned>(pos));
+}
+
+int FindCallerLinear(const AnruferNamenPtrDynaArray& entries, const char* number,
+                     std::int32_t service, std::int32_t addService) {
+  auto& list = const_cast<AnruferNamenPtrDynaArray&>(entries);
+  for (std::uint32_t i = 0; i < list.GetCount(); ++i) {
+    const AnruferNamen& e = list.Item(i);
+    if (MatchNumber(number, service, addService, e.RufNrMuster, e.Dienst, e.ZusatzDienst)) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+bool RememberCaller(CallerDirectory& directory, const AnruferEintrag& call, RememberMode mode) {
+  char number[sizeof call.RufNr];
+  CopyField(number, call.RufNr);  // a damaged record may lack its terminator
+  const int pos = directory.FindExactPattern(number);
+  if (pos >= 0) {
+    if (mode == RememberMode::KeepExisting) return false;
+    // Name and reject flag play no part in the index: change them in place.
+    AnruferNamen& entry =
+        const_cast<AnruferNamenPtrDynaArray&>(directory.Entries()).Item(static_cast<unsigned>(pos));
+    CopyField(entry.Name, call.Name);
+    entry.Abweisen = call.Abgewiesen;
+  } else {
+    AnruferNamen entry{};
+    CopyField(entry.RufNrMuster, number);
+    CopyField(entry.Name, call.Name);
+    entry.Dienst = 0;
+    entry.ZusatzDienst = 0;
+    entry.Abweisen = call.Abgewiesen;
+    directory.Add(entry);
+  }
+  directory.MarkChanged();
+  return true;
+}
