@@ -1,0 +1,1323 @@
+#include "SimLine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+namespace capisim {
+
+namespace {
+
+// Call clearing reasons of the network (0x34 | cause) and of the driver.
+constexpr uint16_t kReasonNormal = 0x3490;        // caller hung up
+constexpr uint16_t kReasonNonSelected = 0x349A;   // another terminal answered
+constexpr uint16_t kReasonNoChannel = 0x34A2;     // no circuit or channel available
+constexpr uint16_t kReasonOtherApp = 0x3304;      // another application got the call
+constexpr uint16_t kDefaultRingSeconds = 60;
+constexpr size_t kMaxDataBlocksKept = 64;
+
+// Info mask bits of LISTEN_REQ.
+constexpr uint32_t kMaskCause = 1u << 0, kMaskDateTime = 1u << 1, kMaskDisplay = 1u << 2,
+                   kMaskUserUser = 1u << 3, kMaskProgress = 1u << 4, kMaskFacility = 1u << 5,
+                   kMaskCharging = 1u << 6, kMaskCalled = 1u << 7, kMaskChannel = 1u << 8;
+
+std::string Hex(uint32_t v, int digits) {
+  char b[16];
+  std::snprintf(b, sizeof b, "0x%0*X", digits, v);
+  return b;
+}
+
+// Decimal, or hexadecimal with 0x; false on anything else.
+bool ParseNumber(const std::string& s, uint64_t& out) {
+  if (s.empty()) return false;
+  int base = 10;
+  size_t i = 0;
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    base = 16;
+    i = 2;
+  }
+  uint64_t v = 0;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return false;
+    v = v * base + d;
+    if (v > 0xFFFFFFFFull) return false;
+  }
+  out = v;
+  return true;
+}
+
+bool ParseSeconds(const std::string& s, uint64_t& ms) {
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (s.empty() || !end || *end || v < 0 || v > 86400.0 * 365) return false;
+  ms = static_cast<uint64_t>(v * 1000.0 + 0.5);
+  return true;
+}
+
+std::vector<std::string> Split(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  std::string w;
+  while (in >> w) words.push_back(w);
+  return words;
+}
+
+// A value for the log: blanks and quotes are escaped inside "...".
+std::string Quote(const std::string& s) {
+  bool plain = !s.empty();
+  for (char c : s)
+    if (c == ' ' || c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) plain = false;
+  if (plain) return s;
+  std::string q = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') {
+      q += '\\';
+      q += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char b[8];
+      std::snprintf(b, sizeof b, "\\x%02X", static_cast<unsigned char>(c));
+      q += b;
+    } else {
+      q += c;
+    }
+  }
+  return q + "\"";
+}
+
+// Bearer capability and high layer compatibility octets a network sends with these services.
+void ServiceElements(uint16_t cip, std::vector<uint8_t>& bc, std::vector<uint8_t>& hlc) {
+  switch (cip) {
+    case 1: bc = {0x80, 0x90, 0xA3}; break;                          // speech
+    case 2: bc = {0x88, 0x90}; break;                                // unrestricted digital
+    case 3: bc = {0x89, 0x90}; break;                                // restricted digital
+    case 4: bc = {0x90, 0x90, 0xA3}; break;                          // 3.1 kHz audio
+    case 16: bc = {0x80, 0x90, 0xA3}; hlc = {0x91, 0x81}; break;     // telephony
+    case 17: bc = {0x90, 0x90, 0xA3}; hlc = {0x91, 0x84}; break;     // fax group 2/3
+    default: break;
+  }
+}
+
+// Cause (Q.850, with the extension bit) the caller hears for a CONNECT_RESP Reject value.
+bool RejectCause(uint16_t reject, uint8_t& cause) {
+  static const uint8_t causes[] = {0, 0, 0x90, 0x91, 0xA2, 0x9D, 0x86, 0xD8, 0x9B};
+  if (reject >= 2 && reject <= 8) {
+    cause = causes[reject];
+    return true;
+  }
+  if ((reject & 0xFF00) == 0x3400 && (reject & 0x80)) {
+    cause = static_cast<uint8_t>(reject);
+    return true;
+  }
+  cause = 0x90;
+  return false;
+}
+
+// Checks a B protocol struct: B1, B2, B3 and three configuration structs (a global
+// configuration struct may follow). 0 when supported, else the Info value.
+uint16_t CheckBProtocol(const std::vector<uint8_t>& b) {
+  if (b.empty()) return kOk;  // default protocols
+  if (b.size() < 9) return kIllegalParameter;
+  size_t pos = 6;
+  for (int i = 0; i < 3 || (i == 3 && pos < b.size()); ++i) {
+    if (pos >= b.size()) return kIllegalParameter;
+    size_t n = b[pos];
+    size_t head = 1;
+    if (n == 0xFF) {
+      if (pos + 3 > b.size()) return kIllegalParameter;
+      n = Rd16(&b[pos + 1]);
+      head = 3;
+    }
+    pos += head + n;
+    if (pos > b.size()) return kIllegalParameter;
+  }
+  if (pos != b.size()) return kIllegalParameter;
+  uint16_t b1 = Rd16(&b[0]), b2 = Rd16(&b[2]), b3 = Rd16(&b[4]);
+  if (b1 > 1) return kB1NotSupported;   // 64 kbit/s with HDLC framing, bit-transparent
+  if (b2 > 1) return kB2NotSupported;   // X.75, transparent
+  if (b3 != 0) return kB3NotSupported;  // transparent
+  return kOk;
+}
+
+const char* ChannelName(ChannelState s) {
+  switch (s) {
+    case ChannelState::Free: return "free";
+    case ChannelState::Busy: return "busy";
+    case ChannelState::NoPlci: return "noplci";
+  }
+  return "?";
+}
+
+}  // namespace
+
+struct Line::App {
+  uint16_t id = 0;
+  uint32_t bufferSize = 0, maxConnections = 0, maxBlocks = 0, maxLen = 0;
+  std::deque<std::vector<uint8_t>> queue;
+  size_t queuedBytes = 0;
+  bool lost = false;
+  std::vector<uint8_t> current;  // the message handed out by the latest Get
+  uint32_t infoMask[kMaxControllers + 1] = {};
+  uint32_t cipMask[kMaxControllers + 1] = {};
+  uint16_t indNumber = 0;
+  // DATA_B3_IND data, kept until the DATA_B3_RESP with its handle.
+  std::map<std::pair<uint32_t, uint16_t>, std::vector<uint8_t>> blocks;
+};
+
+struct Line::Call {
+  std::string id;
+  bool outgoing = false;
+  uint8_t controller = 1;
+  std::string from, to;
+  uint16_t cip = 1;
+  uint8_t calledType = 0x81, callingType = 0x21;
+  int callingPi = 0x81;  // -1: not sent
+  bool piGiven = false;
+  uint64_t ringUntil = 0;  // 0: no limit
+  enum { Ringing, Dialing, Connected, Ended } state = Ringing;
+  uint16_t app = 0;  // the application that holds a connected call
+  int channel = -1;  // 0 or 1 while connected or dialling
+};
+
+struct Line::Link {
+  uint16_t app = 0;
+  uint32_t plci = 0;
+  std::string call;
+  LinkState state = LinkState::Offered;
+  B3State b3 = B3State::None;
+  uint32_t ncci = 0;
+  uint16_t pendingReason = 0;  // DISCONNECT_IND once the B3 connection is down
+  uint16_t dataHandle = 0;
+};
+
+Line::Line(LineHost& host) : host_(host) {
+  for (auto& n : nextPlci_) n = 1;
+  Defaults();
+}
+
+Line::~Line() = default;
+
+void Line::Defaults() {
+  installed_ = true;
+  registerInfo_ = 0;
+  listenInfo_ = 0;
+  controllers_ = 1;
+  manufacturer_ = "capisim simulated ISDN line";
+  serial_ = "0000001";
+  version_[0] = 2;
+  version_[1] = 0;
+  version_[2] = 1;
+  version_[3] = 0;
+  signal_ = false;
+  infoMaskStrict_ = true;
+  for (auto& c : channels_) c[0] = c[1] = ChannelState::Free;
+}
+
+// ---- log -----------------------------------------------------------------------------------
+
+void Line::Emit(const char* kind, uint16_t app, const std::string& text) {
+  std::string line = "T=" + std::to_string(now_) + " " + kind + " app=" + std::to_string(app);
+  if (!text.empty()) line += " " + text;
+  host_.WriteLog(line);
+}
+
+void Line::Note(uint16_t app, const std::string& text) { Emit("NOTE", app, text); }
+void Line::Error(uint16_t app, const std::string& text) { Emit("ERR", app, text); }
+
+void Line::CallNote(uint16_t app, const Call& call, const std::string& text) {
+  Emit("CALL", app, "id=" + call.id + " " + text);
+}
+
+std::string Line::LinkText(const Link& link) const { return "plci=" + Hex(link.plci, 1); }
+
+// ---- look-ups --------------------------------------------------------------------------------
+
+Line::App* Line::FindApp(uint32_t id) {
+  for (auto& a : apps_)
+    if (a->id == id) return a.get();
+  return nullptr;
+}
+
+const Line::App* Line::FindApp(uint32_t id) const {
+  for (auto& a : apps_)
+    if (a->id == id) return a.get();
+  return nullptr;
+}
+
+Line::Call* Line::FindCall(const std::string& id) {
+  for (auto& c : calls_)
+    if (c->id == id && c->state != Call::Ended) return c.get();
+  return nullptr;
+}
+
+Line::Link* Line::FindLink(uint16_t app, uint32_t plci) {
+  for (auto& l : links_)
+    if (l->app == app && l->plci == plci) return l.get();
+  return nullptr;
+}
+
+Line::Link* Line::FindLinkByNcci(uint16_t app, uint32_t ncci) {
+  for (auto& l : links_)
+    if (l->app == app && l->b3 != B3State::None && l->ncci == ncci) return l.get();
+  return nullptr;
+}
+
+std::vector<Line::Link*> Line::LinksOf(const Call& call) {
+  std::vector<Link*> v;
+  for (auto& l : links_)
+    if (l->call == call.id) v.push_back(l.get());
+  return v;
+}
+
+uint32_t Line::NewPlci(uint8_t controller) {
+  // PLCI = number << 8 | controller; numbers go round so that a freed one is not reused at once.
+  for (int tries = 0; tries < 255; ++tries) {
+    uint8_t n = nextPlci_[controller];
+    nextPlci_[controller] = static_cast<uint8_t>(n == 255 ? 1 : n + 1);
+    uint32_t plci = (static_cast<uint32_t>(n) << 8) | controller;
+    bool used = false;
+    for (auto& l : links_)
+      if (l->plci == plci) used = true;
+    if (!used) return plci;
+  }
+  return 0;
+}
+
+int Line::FreeChannel(uint8_t controller, const Call* except) const {
+  for (int ch = 0; ch < 2; ++ch) {
+    bool used = false;
+    for (auto& c : calls_)
+      if (c.get() != except && c->state != Call::Ended && c->controller == controller &&
+          c->channel == ch)
+        used = true;
+    if (!used) return ch;
+  }
+  return -1;
+}
+
+// ---- queues ----------------------------------------------------------------------------------
+
+void Line::Queue(App& app, Message m) {
+  m.appId = app.id;
+  if (m.subcommand == kInd) m.number = app.indNumber++;
+  std::vector<uint8_t> bytes = Encode(m);
+  size_t limit = app.bufferSize;
+  if (app.queuedBytes + bytes.size() > limit) {
+    app.lost = true;
+    Error(app.id, "what=queue-full lost=" + MessageName(m.command, m.subcommand));
+    return;
+  }
+  app.queuedBytes += bytes.size();
+  app.queue.push_back(std::move(bytes));
+  host_.Queued(app.id);
+}
+
+void Line::QueueTo(uint16_t appId, Message m) {
+  if (App* a = FindApp(appId)) Queue(*a, std::move(m));
+}
+
+void Line::Confirm(App& app, const Message& req, Message conf) {
+  conf.number = req.number;
+  Queue(app, std::move(conf));
+}
+
+// ---- entry points ----------------------------------------------------------------------------
+
+uint32_t Line::Register(uint32_t bufferSize, uint32_t maxConnections, uint32_t maxBlocks,
+                        uint32_t maxLen, uint32_t* appId) {
+  std::string args = "buffer=" + std::to_string(bufferSize) + " connections=" +
+                     std::to_string(maxConnections) + " blocks=" + std::to_string(maxBlocks) +
+                     " block-length=" + std::to_string(maxLen);
+  uint32_t r = kOk;
+  if (!installed_) r = kNotInstalledReg;
+  else if (registerInfo_) r = registerInfo_;
+  else if (!appId) r = kOsResourceReg;
+  else if (bufferSize < 1024) r = kMsgBufferTooSmall;
+  else if (maxLen < 128) r = kBlockSizeTooSmall;
+  else if (static_cast<uint64_t>(maxBlocks) * maxLen > 0x10000) r = kBufferTooBig;
+  else if (apps_.size() >= kMaxApps) r = kTooManyApps;
+  if (r != kOk) {
+    Emit("NOTE", 0, "what=register " + args + " result=" + Hex(r, 4));
+    return r;
+  }
+  uint16_t id = 1;
+  while (FindApp(id)) ++id;
+  auto app = std::make_unique<App>();
+  app->id = id;
+  app->bufferSize = bufferSize;
+  app->maxConnections = maxConnections;
+  app->maxBlocks = maxBlocks;
+  app->maxLen = maxLen;
+  apps_.push_back(std::move(app));
+  *appId = id;
+  Emit("NOTE", id, "what=register " + args + " result=0x0000");
+  return kOk;
+}
+
+uint32_t Line::Release(uint32_t appId) {
+  App* app = FindApp(appId);
+  if (!app) {
+    Emit("NOTE", static_cast<uint16_t>(appId), "what=release result=" + Hex(kIllegalAppId, 4));
+    return kIllegalAppId;
+  }
+  // The application's calls end with it: a connected call is cleared towards the caller.
+  for (auto& c : calls_) {
+    if (c->state == Call::Ended) continue;
+    if ((c->state == Call::Connected || c->state == Call::Dialing) && c->app == appId) {
+      c->state = Call::Ended;
+      c->channel = -1;
+      CallNote(static_cast<uint16_t>(appId), *c, "state=ended by=release");
+    }
+  }
+  links_.erase(std::remove_if(links_.begin(), links_.end(),
+                              [&](const std::unique_ptr<Link>& l) { return l->app == appId; }),
+               links_.end());
+  apps_.erase(std::remove_if(apps_.begin(), apps_.end(),
+                             [&](const std::unique_ptr<App>& a) { return a->id == appId; }),
+              apps_.end());
+  Emit("NOTE", static_cast<uint16_t>(appId), "what=release result=0x0000");
+  Sweep();
+  return kOk;
+}
+
+uint32_t Line::Get(uint32_t appId, const uint8_t** message) {
+  App* app = FindApp(appId);
+  if (!app) return kIllegalAppId;
+  if (!message) return kOsResource;
+  if (app->lost) {
+    app->lost = false;
+    return kQueueOverflow;
+  }
+  if (app->queue.empty()) return kQueueEmpty;
+  app->current = std::move(app->queue.front());
+  app->queue.pop_front();
+  app->queuedBytes -= std::min(app->queuedBytes, app->current.size());
+  Message m;
+  DecodeResult r = Decode(app->current.data(), app->current.size(), m);
+  std::string text = r.ok() ? Describe(m)
+                            : "name=" + (app->current.size() >= 6
+                                             ? MessageName(app->current[4], app->current[5])
+                                             : std::string("?")) +
+                                  " decode=" + Quote(DecodeStatusText(r.status));
+  Emit("GET", app->id, text + " hex=" + ToHex(app->current));
+  // A raw message may claim more than it holds: pad so that a reader stays inside our buffer.
+  size_t claimed = app->current.size() >= 2 ? Rd16(app->current.data()) : 0;
+  size_t size = app->current.size();
+  app->current.resize(std::max(size, claimed) + 256, 0);
+  *message = app->current.data();
+  return kOk;
+}
+
+uint32_t Line::Peek(uint32_t appId) const {
+  const App* app = FindApp(appId);
+  if (!app) return kIllegalAppId;
+  return app->queue.empty() && !app->lost ? kQueueEmpty : kOk;
+}
+
+uint32_t Line::Profile(uint32_t controller, uint8_t out[64]) const {
+  std::memset(out, 0, 64);
+  if (controller == 0) {
+    Wr16(out, static_cast<uint16_t>(controllers_));
+    return kOk;
+  }
+  if (controller > static_cast<uint32_t>(controllers_)) return kIllegalAddress;
+  Wr16(out, static_cast<uint16_t>(controllers_));
+  Wr16(out + 2, 2);     // B channels
+  Wr32(out + 4, 0x09);  // internal controller, DTMF
+  Wr32(out + 8, 0x03);  // B1: 64 kbit/s HDLC, bit-transparent
+  Wr32(out + 12, 0x03); // B2: X.75, transparent
+  Wr32(out + 16, 0x01); // B3: transparent
+  return kOk;
+}
+
+uint32_t Line::Put(uint32_t appId, const uint8_t* data, size_t size) {
+  App* app = FindApp(appId);
+  std::string hex = data ? ToHex(data, size) : std::string("-");
+  Message m;
+  DecodeResult r = Decode(data, size, m);
+  std::string text;
+  if (r.ok() || r.status == DecodeStatus::Truncated || r.status == DecodeStatus::StructOverrun)
+    text = r.ok() ? Describe(m) : "name=" + MessageName(m.command, m.subcommand);
+  else
+    text = "name=?";
+  Emit("PUT", static_cast<uint16_t>(appId), text + " hex=" + hex);
+  if (!app) {
+    Error(static_cast<uint16_t>(appId), "what=unknown-application result=" + Hex(kIllegalAppId, 4));
+    return kIllegalAppId;
+  }
+  if (!data || size < 12 || Rd16(data) < 12) {
+    Error(app->id, "what=message-too-short length=" + std::to_string(size >= 2 ? Rd16(data) : 0) +
+                       " result=" + Hex(kIllegalCommand, 4));
+    return kIllegalCommand;
+  }
+  if (r.status == DecodeStatus::LengthPastData || r.status == DecodeStatus::TooShort) {
+    Error(app->id, "what=bad-length result=" + Hex(kIllegalCommand, 4));
+    return kIllegalCommand;
+  }
+  if (Rd16(data + 2) != appId) {
+    Error(app->id, "what=wrong-application-id id=" + std::to_string(Rd16(data + 2)) +
+                       " result=" + Hex(kIllegalAppId, 4));
+    return kIllegalAppId;
+  }
+  uint8_t sub = data[5];
+  if (r.status == DecodeStatus::UnknownMessage || (sub != kReq && sub != kResp)) {
+    Error(app->id, "what=unknown-command command=" + Hex(data[4], 2) + " subcommand=" +
+                       Hex(sub, 2) + " result=" + Hex(kIllegalCommand, 4));
+    return kIllegalCommand;
+  }
+  if (!r.ok()) {
+    std::string why = std::string("what=bad-parameters field=") + (r.field ? r.field : "?") +
+                      " detail=" + Quote(DecodeStatusText(r.status));
+    Error(app->id, why);
+    if (sub == kReq) {
+      // Confirm with the standard's Info for a wrong parameter coding.
+      Message conf = Message::Make(data[4], kConf);
+      if (conf.desc) {
+        conf.values[0].number = Rd32(data + 8);
+        conf.SetNum("info", kIllegalParameter);
+        if (data[4] == kDataB3 && size >= 20) conf.SetNum("data-handle", Rd16(data + 18));
+        if (data[4] == kFacility && size >= 14) conf.SetNum("selector", Rd16(data + 12));
+        m.number = Rd16(data + 6);
+        Confirm(*app, m, std::move(conf));
+      }
+    }
+    return kOk;
+  }
+  if (sub == kReq) OnRequest(*app, m);
+  else OnResponse(*app, m);
+  return kOk;
+}
+
+// ---- requests --------------------------------------------------------------------------------
+
+void Line::OnRequest(App& app, const Message& m) {
+  auto conf = [&](uint32_t address, uint16_t info) {
+    Message c = Message::Make(m.command, kConf);
+    c.values[0].number = address;
+    c.SetNum("info", info);
+    return c;
+  };
+  switch (m.command) {
+    case kListen: {
+      uint32_t controller = static_cast<uint32_t>(m.Num("controller"));
+      uint8_t ctrl = controller & 0x7F;
+      uint16_t info = kOk;
+      if (listenInfo_) info = listenInfo_;
+      else if (ctrl < 1 || ctrl > controllers_) info = kIllegalAddress;
+      if (info == kOk) {
+        app.infoMask[ctrl] = static_cast<uint32_t>(m.Num("info-mask"));
+        app.cipMask[ctrl] = static_cast<uint32_t>(m.Num("cip-mask"));
+      }
+      Confirm(app, m, conf(controller, info));
+      return;
+    }
+    case kConnect:
+      OnConnectReq(app, m);
+      return;
+    case kDisconnect:
+      OnDisconnectReq(app, m);
+      return;
+    case kAlert: {
+      uint32_t plci = static_cast<uint32_t>(m.Num("plci"));
+      Link* l = FindLink(app.id, plci);
+      uint16_t info = !l ? kIllegalAddress : l->state == LinkState::Offered ? kOk : kWrongState;
+      Confirm(app, m, conf(plci, info));
+      return;
+    }
+    case kInfo: {
+      uint32_t plci = static_cast<uint32_t>(m.Num("plci"));
+      uint16_t info = kIllegalAddress;
+      if ((plci & 0xFFFFFF00u) == 0) {
+        uint8_t ctrl = plci & 0x7F;
+        if (ctrl >= 1 && ctrl <= controllers_) info = kOk;
+      } else if (Link* l = FindLink(app.id, plci)) {
+        info = l->state == LinkState::Releasing ? kWrongState : kOk;
+      }
+      Confirm(app, m, conf(plci, info));
+      return;
+    }
+    case kSelectBProtocol: {
+      uint32_t plci = static_cast<uint32_t>(m.Num("plci"));
+      Link* l = FindLink(app.id, plci);
+      uint16_t info = kIllegalAddress;
+      if (l) {
+        info = l->state == LinkState::Active && l->b3 == B3State::None
+                   ? CheckBProtocol(m.Bytes("b-protocol"))
+                   : static_cast<uint16_t>(kWrongState);
+      }
+      Confirm(app, m, conf(plci, info));
+      return;
+    }
+    case kFacility: {
+      uint32_t address = static_cast<uint32_t>(m.Num("address"));
+      uint16_t selector = static_cast<uint16_t>(m.Num("selector"));
+      Message c = Message::Make(kFacility, kConf);
+      c.SetNum("address", address);
+      c.SetNum("selector", selector);
+      Link* l = FindLink(app.id, address & 0xFFFF);
+      if (selector != 1) {
+        c.SetNum("info", kFacilityNotSupported);
+      } else if (!l || ((address >> 16) && (l->b3 == B3State::None || l->ncci != address))) {
+        c.SetNum("info", kIllegalAddress);
+      } else {
+        c.SetNum("info", kOk);
+        c.SetBytes("facility", {0x00, 0x00});  // DTMF information: sending started
+      }
+      Confirm(app, m, std::move(c));
+      return;
+    }
+    case kConnectB3: {
+      uint32_t plci = static_cast<uint32_t>(m.Num("plci"));
+      Link* l = FindLink(app.id, plci);
+      if (!l) {
+        Confirm(app, m, conf(plci, kIllegalAddress));
+      } else if (l->state != LinkState::Active || l->b3 != B3State::None) {
+        Confirm(app, m, conf(plci, kWrongState));
+      } else {
+        l->ncci = (1u << 16) | plci;
+        l->b3 = B3State::Active;
+        l->dataHandle = 0;
+        Confirm(app, m, conf(l->ncci, kOk));
+        Message act = Message::Make(kConnectB3Active, kInd);
+        act.SetNum("ncci", l->ncci);
+        Queue(app, std::move(act));
+      }
+      return;
+    }
+    case kDisconnectB3: {
+      uint32_t ncci = static_cast<uint32_t>(m.Num("ncci"));
+      Link* l = FindLinkByNcci(app.id, ncci);
+      if (!l) {
+        Confirm(app, m, conf(ncci, kIllegalAddress));
+      } else if (l->b3 != B3State::Active) {
+        Confirm(app, m, conf(ncci, kWrongState));
+      } else {
+        Confirm(app, m, conf(ncci, kOk));
+        Message ind = Message::Make(kDisconnectB3, kInd);
+        ind.SetNum("ncci", ncci);
+        l->b3 = B3State::DownSent;
+        Queue(app, std::move(ind));
+      }
+      return;
+    }
+    case kDataB3:
+      OnDataB3Req(app, m);
+      return;
+    case kResetB3: {
+      uint32_t ncci = static_cast<uint32_t>(m.Num("ncci"));
+      Confirm(app, m, conf(ncci, FindLinkByNcci(app.id, ncci) ? kResetNotSupported : kIllegalAddress));
+      return;
+    }
+    case kManufacturer: {
+      Message c = Message::Make(kManufacturer, kConf);
+      c.SetNum("controller", m.Num("controller"));
+      if (m.Has("manu-id")) c.SetNum("manu-id", m.Num("manu-id"));
+      Confirm(app, m, std::move(c));
+      return;
+    }
+    default:
+      Error(app.id, "what=request-not-handled " + Describe(m));
+      return;
+  }
+}
+
+void Line::OnConnectReq(App& app, const Message& m) {
+  uint32_t controller = static_cast<uint32_t>(m.Num("controller"));
+  uint8_t ctrl = controller & 0x7F;
+  auto refuse = [&](uint16_t info) {
+    Message c = Message::Make(kConnect, kConf);
+    c.SetNum("plci", controller);
+    c.SetNum("info", info);
+    Confirm(app, m, std::move(c));
+  };
+  if (ctrl < 1 || ctrl > controllers_) return refuse(kIllegalAddress);
+  uint16_t cip = static_cast<uint16_t>(m.Num("cip"));
+  if (cip > 28) return refuse(kCipUnknown);
+  if (uint16_t info = CheckBProtocol(m.Bytes("b-protocol"))) return refuse(info);
+
+  auto call = std::make_unique<Call>();
+  call->id = "o" + std::to_string(++outCounter_);
+  call->outgoing = true;
+  call->controller = ctrl;
+  call->cip = cip;
+  call->app = app.id;
+  const std::vector<uint8_t>& called = m.Bytes("called");
+  if (called.size() > 1) call->to.assign(called.begin() + 1, called.end());
+  int channel = FreeChannel(ctrl, nullptr);
+  ChannelState state = channel < 0 ? ChannelState::Busy : channels_[ctrl][channel];
+  std::string where = "to=" + Quote(call->to.empty() ? "-" : call->to) + " cip=" +
+                      std::to_string(cip) + " ctrl=" + std::to_string(ctrl) + " channel=" +
+                      (channel < 0 ? std::string("none") : std::to_string(channel + 1)) +
+                      " outcome=" + ChannelName(state);
+  if (state == ChannelState::NoPlci) {
+    call->state = Call::Ended;
+    CallNote(app.id, *call, "state=noplci " + where);
+    calls_.push_back(std::move(call));
+    return refuse(kOutOfPlci);
+  }
+  uint32_t plci = NewPlci(ctrl);
+  if (!plci) return refuse(kOutOfPlci);
+  Message c = Message::Make(kConnect, kConf);
+  c.SetNum("plci", plci);
+  c.SetNum("info", kOk);
+  Confirm(app, m, std::move(c));
+  auto link = std::make_unique<Link>();
+  link->app = app.id;
+  link->plci = plci;
+  link->call = call->id;
+  link->state = LinkState::Dialing;
+  Link& l = *link;
+  links_.push_back(std::move(link));
+  Call& cl = *call;
+  calls_.push_back(std::move(call));
+  if (state == ChannelState::Busy) {
+    // The network refuses for lack of a channel: cause element, then the clearing.
+    cl.state = Call::Ended;
+    CallNote(app.id, cl, "state=refused " + where + " plci=" + Hex(plci, 1) + " reason=0x34A2");
+    if (!infoMaskStrict_ || (app.infoMask[ctrl] & kMaskCause)) {
+      Message info = Message::Make(kInfo, kInd);
+      info.SetNum("plci", plci);
+      info.SetNum("info-number", 0x0008);
+      info.SetBytes("info-element", {0x8A, 0xA2});
+      Queue(app, std::move(info));
+    }
+    SendDisconnectInd(l, kReasonNoChannel);
+    return;
+  }
+  cl.state = Call::Dialing;
+  cl.channel = channel;
+  CallNote(app.id, cl, "state=dialing " + where + " plci=" + Hex(plci, 1));
+}
+
+void Line::OnDisconnectReq(App& app, const Message& m) {
+  uint32_t plci = static_cast<uint32_t>(m.Num("plci"));
+  Link* l = FindLink(app.id, plci);
+  Message c = Message::Make(kDisconnect, kConf);
+  c.SetNum("plci", plci);
+  if (!l) {
+    c.SetNum("info", kIllegalAddress);
+    Confirm(app, m, std::move(c));
+    return;
+  }
+  if (l->state == LinkState::Offered || l->state == LinkState::Releasing ||
+      l->state == LinkState::WaitB3Down) {
+    c.SetNum("info", kWrongState);
+    Confirm(app, m, std::move(c));
+    return;
+  }
+  c.SetNum("info", kOk);
+  Confirm(app, m, std::move(c));
+  if (Call* call = FindCall(l->call)) {
+    call->state = Call::Ended;
+    call->channel = -1;
+    CallNote(app.id, *call, "state=ended by=app " + LinkText(*l));
+  }
+  ClearLink(*l, 0);
+}
+
+void Line::OnDataB3Req(App& app, const Message& m) {
+  uint32_t ncci = static_cast<uint32_t>(m.Num("ncci"));
+  uint16_t handle = static_cast<uint16_t>(m.Num("data-handle"));
+  Message c = Message::Make(kDataB3, kConf);
+  c.SetNum("ncci", ncci);
+  c.SetNum("data-handle", handle);
+  Link* l = FindLinkByNcci(app.id, ncci);
+  uint16_t length = static_cast<uint16_t>(m.Num("data-length"));
+  if (!l) {
+    c.SetNum("info", kIllegalAddress);
+  } else if (l->b3 != B3State::Active) {
+    c.SetNum("info", kWrongState);
+  } else if (length > app.maxLen) {
+    c.SetNum("info", kDataLengthNotSupported);
+  } else {
+    uint64_t address = m.Num("data64") ? m.Num("data64") : m.Num("data");
+    std::vector<uint8_t> bytes;
+    if (length && !host_.ReadAppMemory(address, length, bytes)) {
+      Error(app.id, "what=data-unreadable ncci=" + Hex(ncci, 1));
+      c.SetNum("info", kIllegalParameter);
+    } else {
+      Emit("NOTE", app.id, "what=data-sent ncci=" + Hex(ncci, 1) + " data=" + ToHex(bytes));
+      c.SetNum("info", kOk);
+    }
+  }
+  Confirm(app, m, std::move(c));
+}
+
+// ---- responses -------------------------------------------------------------------------------
+
+void Line::OnResponse(App& app, const Message& m) {
+  switch (m.command) {
+    case kConnect:
+      OnConnectResp(app, m);
+      return;
+    case kConnectActive: {
+      Link* l = FindLink(app.id, static_cast<uint32_t>(m.Num("plci")));
+      if (l && l->state == LinkState::Connecting) l->state = LinkState::Active;
+      return;
+    }
+    case kDisconnect: {
+      uint32_t plci = static_cast<uint32_t>(m.Num("plci"));
+      Link* l = FindLink(app.id, plci);
+      if (!l) {
+        Error(app.id, "what=unknown-plci plci=" + Hex(plci, 1));
+      } else if (l->state != LinkState::Releasing) {
+        Error(app.id, "what=response-out-of-state plci=" + Hex(plci, 1));
+      } else {
+        RemoveLink(app.id, plci);  // the PLCI is free now
+      }
+      return;
+    }
+    case kConnectB3: {
+      uint32_t ncci = static_cast<uint32_t>(m.Num("ncci"));
+      Link* l = FindLinkByNcci(app.id, ncci);
+      if (!l || l->b3 != B3State::IndSent) {
+        Error(app.id, "what=response-out-of-state ncci=" + Hex(ncci, 1));
+        return;
+      }
+      if (m.Num("reject") == 0) {
+        l->b3 = B3State::Active;
+        l->dataHandle = 0;
+        Message act = Message::Make(kConnectB3Active, kInd);
+        act.SetNum("ncci", ncci);
+        Queue(app, std::move(act));
+      } else {
+        l->b3 = B3State::DownSent;
+        Message ind = Message::Make(kDisconnectB3, kInd);
+        ind.SetNum("ncci", ncci);
+        Queue(app, std::move(ind));
+      }
+      return;
+    }
+    case kDisconnectB3: {
+      uint32_t ncci = static_cast<uint32_t>(m.Num("ncci"));
+      Link* l = FindLinkByNcci(app.id, ncci);
+      if (!l || l->b3 != B3State::DownSent) {
+        Error(app.id, "what=response-out-of-state ncci=" + Hex(ncci, 1));
+        return;
+      }
+      l->b3 = B3State::None;
+      for (auto it = app.blocks.begin(); it != app.blocks.end();)
+        it = it->first.first == ncci ? app.blocks.erase(it) : std::next(it);
+      if (l->state == LinkState::WaitB3Down) SendDisconnectInd(*l, l->pendingReason);
+      return;
+    }
+    case kDataB3: {
+      auto key = std::make_pair(static_cast<uint32_t>(m.Num("ncci")),
+                                static_cast<uint16_t>(m.Num("data-handle")));
+      if (!app.blocks.erase(key)) Error(app.id, "what=unknown-data-handle " + Describe(m));
+      return;
+    }
+    default:
+      return;  // INFO, FACILITY, CONNECT_B3_ACTIVE, MANUFACTURER, ...: nothing to do
+  }
+}
+
+void Line::OnConnectResp(App& app, const Message& m) {
+  uint32_t plci = static_cast<uint32_t>(m.Num("plci"));
+  Link* l = FindLink(app.id, plci);
+  if (!l) {
+    Error(app.id, "what=unknown-plci plci=" + Hex(plci, 1));
+    return;
+  }
+  if (l->state != LinkState::Offered) {
+    Error(app.id, "what=response-out-of-state plci=" + Hex(plci, 1));
+    return;
+  }
+  Call* call = FindCall(l->call);
+  uint16_t reject = static_cast<uint16_t>(m.Num("reject"));
+  if (!call || call->state != Call::Ringing) {
+    Error(app.id, "what=call-gone plci=" + Hex(plci, 1));
+    SendDisconnectInd(*l, kReasonNormal);
+    return;
+  }
+  if (reject == 0) {
+    if (uint16_t info = CheckBProtocol(m.Bytes("b-protocol"))) {
+      CallNote(app.id, *call, "state=accept-failed " + LinkText(*l) + " reason=" + Hex(info, 4));
+      SendDisconnectInd(*l, info);
+      return;
+    }
+    call->state = Call::Connected;
+    call->app = app.id;
+    call->channel = FreeChannel(call->controller, call);
+    l->state = LinkState::Connecting;
+    CallNote(app.id, *call, "state=connected " + LinkText(*l));
+    Message act = Message::Make(kConnectActive, kInd);
+    act.SetNum("plci", plci);
+    Queue(app, std::move(act));
+    for (Link* other : LinksOf(*call))
+      if (other != l && other->state == LinkState::Offered)
+        SendDisconnectInd(*other, kReasonOtherApp);
+    return;
+  }
+  if (reject == 1) {
+    CallNote(app.id, *call, "state=ignored " + LinkText(*l));
+    SendDisconnectInd(*l, 0);
+    return;
+  }
+  uint8_t cause;
+  if (!RejectCause(reject, cause))
+    Error(app.id, "what=unknown-reject reject=" + std::to_string(reject));
+  CallNote(app.id, *call, "state=rejected " + LinkText(*l) + " reject=" + std::to_string(reject) +
+                              " cause=" + Hex(cause, 2));
+  SendDisconnectInd(*l, 0);
+  EndCall(*call, "reject", static_cast<uint16_t>(0x3400 | cause));
+}
+
+// ---- call clearing ---------------------------------------------------------------------------
+
+void Line::SendDisconnectInd(Link& link, uint16_t reason) {
+  Message ind = Message::Make(kDisconnect, kInd);
+  ind.SetNum("plci", link.plci);
+  ind.SetNum("reason", reason);
+  link.state = LinkState::Releasing;
+  QueueTo(link.app, std::move(ind));
+}
+
+// Ends an application's part of a call: the B3 connection first, then the PLCI.
+void Line::ClearLink(Link& link, uint16_t reason) {
+  if (link.state == LinkState::Releasing || link.state == LinkState::WaitB3Down) return;
+  if (link.b3 == B3State::Active || link.b3 == B3State::IndSent) {
+    Message ind = Message::Make(kDisconnectB3, kInd);
+    ind.SetNum("ncci", link.ncci);
+    link.b3 = B3State::DownSent;
+    link.state = LinkState::WaitB3Down;
+    link.pendingReason = reason;
+    QueueTo(link.app, std::move(ind));
+    return;
+  }
+  if (link.b3 == B3State::DownSent) {
+    link.state = LinkState::WaitB3Down;
+    link.pendingReason = reason;
+    return;
+  }
+  SendDisconnectInd(link, reason);
+}
+
+void Line::EndCall(Call& call, const std::string& by, uint16_t reason) {
+  call.state = Call::Ended;
+  call.channel = -1;
+  CallNote(0, call, "state=ended by=" + by + " reason=" + Hex(reason, 4));
+  for (Link* l : LinksOf(call)) ClearLink(*l, reason);
+}
+
+void Line::RemoveLink(uint16_t app, uint32_t plci) {
+  links_.erase(std::remove_if(links_.begin(), links_.end(),
+                              [&](const std::unique_ptr<Link>& l) {
+                                return l->app == app && l->plci == plci;
+                              }),
+               links_.end());
+  Sweep();
+}
+
+// Ended calls that no application holds any more are forgotten.
+void Line::Sweep() {
+  calls_.erase(std::remove_if(calls_.begin(), calls_.end(),
+                              [&](const std::unique_ptr<Call>& c) {
+                                if (c->state != Call::Ended) return false;
+                                for (auto& l : links_)
+                                  if (l->call == c->id) return false;
+                                return true;
+                              }),
+               calls_.end());
+}
+
+// ---- commands --------------------------------------------------------------------------------
+
+void Line::Command(const std::string& raw) {
+  std::string line = raw;
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ' ||
+                           line.back() == '\t'))
+    line.pop_back();
+  size_t start = line.find_first_not_of(" \t");
+  if (start == std::string::npos) return;
+  line = line.substr(start);
+  if (line[0] == '#') return;
+  if (!pending_.empty() || now_ < resumeAt_) {
+    pending_.push_back(line);
+    return;
+  }
+  Run(line);
+}
+
+void Line::Tick() {
+  while (!pending_.empty() && now_ >= resumeAt_) {
+    std::string line = pending_.front();
+    pending_.pop_front();
+    Run(line);
+  }
+  for (auto& c : calls_)
+    if (c->state == Call::Ringing && c->ringUntil && now_ >= c->ringUntil)
+      EndCall(*c, "timeout", kReasonNormal);
+  Sweep();
+}
+
+void Line::Run(const std::string& line) {
+  std::vector<std::string> a = Split(line);
+  const std::string& cmd = a[0];
+  Emit("NOTE", 0, "cmd=" + Quote(line));
+  auto need = [&](size_t n) {
+    if (a.size() >= n) return true;
+    Error(0, "what=missing-arguments cmd=" + Quote(line));
+    return false;
+  };
+  auto call = [&](const std::string& id) -> Call* {
+    Call* c = FindCall(id);
+    if (!c) Error(0, "what=no-such-call id=" + Quote(id));
+    return c;
+  };
+  if (cmd == "call") {
+    if (need(3)) CmdCall(a);
+  } else if (cmd == "hangup") {
+    if (!need(2)) return;
+    if (Call* c = call(a[1])) EndCall(*c, "caller", kReasonNormal);
+  } else if (cmd == "answer") {
+    if (!need(2)) return;
+    Call* c = call(a[1]);
+    if (!c) return;
+    if (c->state == Call::Ringing) {
+      // Another terminal took the call: every application still holding it loses it.
+      EndCall(*c, "elsewhere", kReasonNonSelected);
+    } else if (c->state == Call::Dialing) {
+      c->state = Call::Connected;
+      for (Link* l : LinksOf(*c)) {
+        if (l->state != LinkState::Dialing) continue;
+        l->state = LinkState::Connecting;
+        Message act = Message::Make(kConnectActive, kInd);
+        act.SetNum("plci", l->plci);
+        std::vector<uint8_t> num = {0x01, 0x80};
+        num.insert(num.end(), c->to.begin(), c->to.end());
+        act.SetBytes("connected", num);
+        QueueTo(l->app, std::move(act));
+      }
+      CallNote(c->app, *c, "state=connected by=remote");
+    } else {
+      Error(0, "what=call-not-ringing id=" + c->id);
+    }
+  } else if (cmd == "info") {
+    if (need(3)) CmdInfo(a, line);
+  } else if (cmd == "dtmf" || cmd == "data" || cmd == "b3") {
+    if (!need(cmd == "b3" ? 2 : 3)) return;
+    Call* c = call(a[1]);
+    if (!c) return;
+    std::vector<uint8_t> bytes;
+    if (cmd == "dtmf") bytes.assign(a[2].begin(), a[2].end());
+    if (cmd == "data" && !FromHex(a[2], bytes)) {
+      Error(0, "what=bad-hex cmd=" + Quote(line));
+      return;
+    }
+    int sent = 0;
+    for (Link* l : LinksOf(*c)) {
+      if (l->state != LinkState::Active && l->state != LinkState::Connecting) continue;
+      App* app = FindApp(l->app);
+      if (!app) continue;
+      if (cmd == "dtmf") {
+        Message f = Message::Make(kFacility, kInd);
+        f.SetNum("address", l->b3 == B3State::Active ? l->ncci : l->plci);
+        f.SetNum("selector", 1);
+        f.SetBytes("facility", bytes);
+        Queue(*app, std::move(f));
+        ++sent;
+      } else if (cmd == "b3" && l->b3 == B3State::None && l->state == LinkState::Active) {
+        l->ncci = (1u << 16) | l->plci;
+        l->b3 = B3State::IndSent;
+        Message ind = Message::Make(kConnectB3, kInd);
+        ind.SetNum("ncci", l->ncci);
+        Queue(*app, std::move(ind));
+        ++sent;
+      } else if (cmd == "data" && l->b3 == B3State::Active) {
+        if (bytes.size() > app->maxLen) {
+          Error(app->id, "what=data-too-long length=" + std::to_string(bytes.size()));
+          continue;
+        }
+        if (app->blocks.size() >= kMaxDataBlocksKept) {
+          Error(app->id, "what=data-blocks-not-answered count=" + std::to_string(app->blocks.size()));
+          continue;
+        }
+        uint16_t handle = l->dataHandle++;
+        auto& block = app->blocks[{l->ncci, handle}];
+        block = bytes;
+        block.reserve(1);  // a pointer even for no data
+        uint64_t address = reinterpret_cast<uintptr_t>(block.data());
+        Message d = Message::Make(kDataB3, kInd);
+        d.SetNum("ncci", l->ncci);
+        // Data carries a 32-bit pointer; a 64-bit process gets Data 0 and the pointer in Data64.
+        if (sizeof(void*) > 4) {
+          d.SetNum("data", 0);
+          d.SetNum("data64", address);
+        } else {
+          d.SetNum("data", address);
+        }
+        d.SetNum("data-length", bytes.size());
+        d.SetNum("data-handle", handle);
+        Queue(*app, std::move(d));
+        ++sent;
+      }
+    }
+    if (!sent) Error(0, "what=no-connected-application id=" + c->id + " cmd=" + cmd);
+  } else if (cmd == "channels") {
+    if (!need(3)) return;
+    uint64_t ctrl = 1;
+    for (size_t i = 3; i < a.size(); ++i)
+      if (a[i].rfind("ctrl=", 0) == 0 && !ParseNumber(a[i].substr(5), ctrl)) ctrl = 0;
+    if (ctrl < 1 || ctrl > kMaxControllers) {
+      Error(0, "what=bad-controller cmd=" + Quote(line));
+      return;
+    }
+    for (int ch = 0; ch < 2; ++ch) {
+      const std::string& s = a[1 + ch];
+      if (s == "free") channels_[ctrl][ch] = ChannelState::Free;
+      else if (s == "busy") channels_[ctrl][ch] = ChannelState::Busy;
+      else if (s == "noplci") channels_[ctrl][ch] = ChannelState::NoPlci;
+      else Error(0, "what=bad-channel-state value=" + Quote(s));
+    }
+  } else if (cmd == "raw" || cmd == "manufacturer") {
+    std::string hex;
+    for (size_t i = 1; i < a.size(); ++i) hex += a[i];
+    std::vector<uint8_t> bytes;
+    if (!FromHex(hex, bytes)) {
+      Error(0, "what=bad-hex cmd=" + Quote(line));
+      return;
+    }
+    for (auto& app : apps_) {
+      std::vector<uint8_t> msg = bytes;
+      if (cmd == "manufacturer") {
+        // A manufacturer indication: header, then the maker's parameters as given.
+        msg.insert(msg.begin(), 8, 0);
+        Wr16(&msg[0], static_cast<uint16_t>(msg.size()));
+        msg[4] = kManufacturer;
+        msg[5] = kInd;
+        Wr16(&msg[6], app->indNumber++);
+      }
+      if (msg.size() >= 4) Wr16(&msg[2], app->id);
+      if (app->queuedBytes + msg.size() > app->bufferSize) {
+        app->lost = true;
+        Error(app->id, "what=queue-full lost=raw");
+        continue;
+      }
+      app->queuedBytes += msg.size();
+      app->queue.push_back(std::move(msg));
+      host_.Queued(app->id);
+    }
+  } else if (cmd == "sleep") {
+    uint64_t ms;
+    if (!need(2)) return;
+    if (!ParseSeconds(a[1], ms)) {
+      Error(0, "what=bad-seconds cmd=" + Quote(line));
+      return;
+    }
+    resumeAt_ = now_ + ms;
+  } else if (cmd == "reset") {
+    for (auto& c : calls_)
+      if (c->state != Call::Ended) EndCall(*c, "reset", kReasonNormal);
+    Defaults();
+  } else if (cmd == "set") {
+    if (!need(2)) return;
+    for (size_t i = 1; i < a.size(); ++i) {
+      size_t eq = a[i].find('=');
+      if (eq == std::string::npos) {
+        Error(0, "what=bad-setting value=" + Quote(a[i]));
+        continue;
+      }
+      // manufacturer and serial take the rest of the line (texts may have blanks).
+      std::string key = a[i].substr(0, eq);
+      if (key == "manufacturer" || key == "serial") {
+        size_t at = line.find(key + "=");
+        CmdSet(key, line.substr(at + eq + 1));
+        break;
+      }
+      CmdSet(key, a[i].substr(eq + 1));
+    }
+  } else {
+    Error(0, "what=unknown-command cmd=" + Quote(line));
+  }
+  Sweep();
+}
+
+void Line::CmdCall(const std::vector<std::string>& a) {
+  auto call = std::make_unique<Call>();
+  call->from = a[1] == "-" ? "" : a[1];
+  call->to = a[2] == "-" ? "" : a[2];
+  uint64_t ring = kDefaultRingSeconds * 1000ull;
+  std::string id;
+  for (size_t i = 3; i < a.size(); ++i) {
+    size_t eq = a[i].find('=');
+    std::string key = a[i].substr(0, eq);
+    std::string value = eq == std::string::npos ? "" : a[i].substr(eq + 1);
+    uint64_t n = 0;
+    bool num = ParseNumber(value, n);
+    if (key == "id" && !value.empty()) id = value;
+    else if (key == "cip" && num && n <= 28) call->cip = static_cast<uint16_t>(n);
+    else if (key == "ctrl" && num && n >= 1 && n <= kMaxControllers) call->controller = static_cast<uint8_t>(n);
+    else if (key == "ring" && ParseSeconds(value, ring)) {}
+    else if (key == "called-type" && num && n <= 0xFF) call->calledType = static_cast<uint8_t>(n);
+    else if (key == "calling-type" && num && n <= 0xFF) call->callingType = static_cast<uint8_t>(n);
+    else if (key == "calling-pi" && num && n <= 0xFF) {
+      call->callingPi = static_cast<int>(n);
+      call->piGiven = true;
+    } else {
+      Error(0, "what=bad-option option=" + Quote(a[i]));
+      return;
+    }
+  }
+  if (id.empty()) id = "c" + std::to_string(++callCounter_);
+  if (FindCall(id)) {
+    Error(0, "what=call-exists id=" + Quote(id));
+    return;
+  }
+  if (call->controller > controllers_) {
+    Error(0, "what=no-such-controller ctrl=" + std::to_string(call->controller));
+    return;
+  }
+  call->id = id;
+  call->ringUntil = ring ? now_ + ring : 0;
+  Call& c = *call;
+  calls_.push_back(std::move(call));
+
+  std::vector<uint8_t> called, calling, bc, hlc;
+  if (!c.to.empty()) {
+    called.push_back(c.calledType);
+    called.insert(called.end(), c.to.begin(), c.to.end());
+  }
+  if (!c.from.empty() || c.piGiven) {
+    // An absent number with a presentation octet is a withheld number.
+    calling.push_back(c.callingType);
+    calling.push_back(static_cast<uint8_t>(c.callingPi));
+    calling.insert(calling.end(), c.from.begin(), c.from.end());
+  }
+  ServiceElements(c.cip, bc, hlc);
+  std::string offered;
+  for (auto& app : apps_) {
+    uint32_t mask = app->cipMask[c.controller];
+    if (!(mask & 1u) && !(c.cip < 32 && (mask & (1u << c.cip)))) continue;
+    uint32_t plci = NewPlci(c.controller);
+    if (!plci) {
+      Error(app->id, "what=out-of-plci id=" + c.id);
+      continue;
+    }
+    auto link = std::make_unique<Link>();
+    link->app = app->id;
+    link->plci = plci;
+    link->call = c.id;
+    links_.push_back(std::move(link));
+    Message ind = Message::Make(kConnect, kInd);
+    ind.SetNum("plci", plci);
+    ind.SetNum("cip", c.cip);
+    ind.SetBytes("called", called);
+    ind.SetBytes("calling", calling);
+    ind.SetBytes("bc", bc);
+    ind.SetBytes("hlc", hlc);
+    Queue(*app, std::move(ind));
+    offered += (offered.empty() ? "" : ",") + std::to_string(app->id);
+  }
+  CallNote(0, c, "state=ringing from=" + Quote(c.from.empty() ? "-" : c.from) + " to=" +
+                     Quote(c.to.empty() ? "-" : c.to) + " cip=" + std::to_string(c.cip) +
+                     " ctrl=" + std::to_string(c.controller) +
+                     " offered=" + (offered.empty() ? "none" : offered));
+}
+
+void Line::CmdInfo(const std::vector<std::string>& a, const std::string& line) {
+  Call* c = FindCall(a[1]);
+  if (!c) {
+    Error(0, "what=no-such-call id=" + Quote(a[1]));
+    return;
+  }
+  size_t eq = a[2].find('=');
+  std::string key = a[2].substr(0, eq);
+  std::string value = eq == std::string::npos ? "" : a[2].substr(eq + 1);
+  if (key == "datetime" || key == "display") {
+    // The text is the rest of the line.
+    size_t at = line.find(key + "=");
+    value = line.substr(at + key.size() + 1);
+  }
+  uint16_t number = 0;
+  uint32_t bit = 0;
+  std::vector<uint8_t> element;
+  uint64_t n = 0;
+  if (key == "units" && ParseNumber(value, n)) {
+    number = 0x4000;  // total charge in charge units
+    bit = kMaskCharging;
+    element.resize(4);
+    Wr32(element.data(), static_cast<uint32_t>(n));
+  } else if (key == "cause" && FromHex(value, element) && !element.empty() && element.size() <= 30) {
+    number = 0x0008;
+    bit = kMaskCause;
+    if (element.size() == 1) element.insert(element.begin(), 0x80);  // location: user
+  } else if (key == "datetime" && !value.empty()) {
+    number = 0x0029;
+    bit = kMaskDateTime;
+    element.assign(value.begin(), value.end());
+  } else if (key == "display" && !value.empty()) {
+    number = 0x0028;
+    bit = kMaskDisplay;
+    element.assign(value.begin(), value.end());
+  } else if (key == "number" && ParseNumber(value, n) && n <= 0xFFFF) {
+    number = static_cast<uint16_t>(n);
+    for (size_t i = 3; i < a.size(); ++i)
+      if (a[i].rfind("element=", 0) == 0 && !FromHex(a[i].substr(8), element)) {
+        Error(0, "what=bad-hex cmd=" + Quote(line));
+        return;
+      }
+    if (number & 0x8000) bit = kMaskProgress;
+    else if (number & 0x4000) bit = kMaskCharging;
+    else if (number == 0x08) bit = kMaskCause;
+    else if (number == 0x29) bit = kMaskDateTime;
+    else if (number == 0x28) bit = kMaskDisplay;
+    else if (number == 0x7E) bit = kMaskUserUser;
+    else if (number == 0x1E || number == 0x14) bit = kMaskProgress;
+    else if (number == 0x1C) bit = kMaskFacility;
+    else if (number == 0x70) bit = kMaskCalled;
+    else if (number == 0x18) bit = kMaskChannel;
+  } else {
+    Error(0, "what=bad-info cmd=" + Quote(line));
+    return;
+  }
+  int sent = 0;
+  for (Link* l : LinksOf(*c)) {
+    if (l->state == LinkState::Releasing || l->state == LinkState::WaitB3Down) continue;
+    App* app = FindApp(l->app);
+    if (!app) continue;
+    if (infoMaskStrict_ && bit && !(app->infoMask[c->controller] & bit)) {
+      Note(app->id, "what=info-withheld id=" + c->id + " info-number=" + Hex(number, 4) +
+                        " info-mask=" + Hex(app->infoMask[c->controller], 8));
+      continue;
+    }
+    Message ind = Message::Make(kInfo, kInd);
+    ind.SetNum("plci", l->plci);
+    ind.SetNum("info-number", number);
+    ind.SetBytes("info-element", element);
+    Queue(*app, std::move(ind));
+    ++sent;
+  }
+  if (!sent) Note(0, "what=info-delivered-to-nobody id=" + c->id);
+}
+
+void Line::CmdSet(const std::string& key, const std::string& value) {
+  uint64_t n = 0;
+  bool num = ParseNumber(value, n);
+  if (key == "installed" && num && n <= 1) installed_ = n == 1;
+  else if (key == "register" && num && n <= 0xFFFF) registerInfo_ = static_cast<uint16_t>(n);
+  else if (key == "listen" && num && n <= 0xFFFF) listenInfo_ = static_cast<uint16_t>(n);
+  else if (key == "controllers" && num && n >= 1 && n <= kMaxControllers) controllers_ = static_cast<int>(n);
+  else if (key == "signal" && num && n <= 1) signal_ = n == 1;
+  else if (key == "infomask" && num && n <= 1) infoMaskStrict_ = n == 1;
+  else if (key == "manufacturer") manufacturer_ = value.substr(0, 63);
+  else if (key == "serial") serial_ = value.substr(0, 7);
+  else if (key == "version") {
+    unsigned v[4];
+    char tail;
+    if (std::sscanf(value.c_str(), "%u.%u.%u.%u%c", &v[0], &v[1], &v[2], &v[3], &tail) == 4) {
+      for (int i = 0; i < 4; ++i) version_[i] = v[i];
+    } else {
+      Error(0, "what=bad-setting key=version value=" + Quote(value));
+    }
+  } else {
+    Error(0, "what=bad-setting key=" + Quote(key) + " value=" + Quote(value));
+  }
+}
+
+}  // namespace capisim
