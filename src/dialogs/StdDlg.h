@@ -1,0 +1,44 @@
+// Base of every dialog of the program: its template comes from the language library, it opens
+// centred over its parent, and it reports whether it ended through OK. OK and Cancel (also
+// Escape and the window's close command) ask the derived dialog first.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "zapp/zDialogFrame.h"
+
+class StdDlg : public zDialogFrame {
+ public:
+  // Nothing is shown yet; the derived dialog builds, places and runs itself.
+  StdDlg(HWND parent, HINSTANCE language, int templateId);
+  ~StdDlg() override = default;
+
+  // Nonzero to accept OK (default: accept).
+  virtual int OkCheck() { return 1; }
+  // Nonzero to accept Cancel (default: accept).
+  virtual int CancelCheck() { return 1; }
+  // Every command but OK and Cancel (default: nothing).
+  virtual void OtherCommand(int id) {}
+  // 1 when the dialog ended through OK, else 0.
+  virtual std::int32_t Result() const { return result_; }
+
+  // Message parameter of the last command that reached the dialog.
+  std::int32_t LastParam() const { return lastParam_; }
+
+  // Moves the dialog to its place over the parent (see PlaceDialog).
+  void Place() const;
+  // Places the dialog, shows it and runs it modally until it ends; returns Result().
+  std::int32_t Run();
+
+ protected:
+  bool OnCommand(int id, int notifyCode, HWND control, LPARAM lParam) override;
+  // Ends the dialog after an accepted OK or Cancel: the modal loop ends with code, a modeless
+  // dialog is destroyed. An override may delete the object: nothing touches it afterwards.
+  virtual void EndDlg(int code);
+
+ private:
+  std::int32_t lastParam_ = 0;
+  std::int32_t result_ = 0;
+};
