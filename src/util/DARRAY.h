@@ -139,6 +139,9 @@ class TypedPtrDynaArray : public PtrDynaArray {
   // Typed access: Item(n) requires n < GetCount(); Append() adds a zeroed record.
   T& Item(uint32_t n) { return *static_cast<T*>(GetAt(n)); }
   T& operator[](uint32_t n) { return Item(n); }
+  // Reading changes nothing: GetAt asserts n < GetCount() and so never appends.
+  const T& Item(uint32_t n) const { return const_cast<TypedPtrDynaArray*>(this)->Item(n); }
+  const T& operator[](uint32_t n) const { return Item(n); }
   T& Append() { return *static_cast<T*>(ElementAt(GetCount())); }
 };
 

@@ -137,6 +137,8 @@ TEST(OwningArray, AssignmentCopiesEveryRecord) {
 
   TypedPtrDynaArray<Rec> copy(src);
   EXPECT_EQ(Names(copy), Names(src));
+  const TypedPtrDynaArray<Rec>& view = copy;
+  EXPECT_EQ(view[14].value, 14);
   copy = copy;
   EXPECT_EQ(copy.GetCount(), 15u);
 
