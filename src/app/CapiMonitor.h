@@ -1,0 +1,42 @@
+// The CAPI side as the main window drives it: the process-wide access object and the
+// monitor link, created, used and destroyed through these calls only.
+#pragma once
+
+#include <string>
+
+class TraceLog;
+
+namespace CapiMonitor {
+
+// Version of the installed CAPI interface (2 for CAPI 2.0), 0 when none is installed.
+int InstalledVersion();
+
+bool HasAccess();
+// Creates the access object (1 connection, 3 data blocks of 2048 bytes) when none exists.
+// An access that is not valid is destroyed again; returns whether one exists afterwards.
+bool CreateAccess(TraceLog* trace);
+void DestroyAccess();
+bool AccessRegistered();
+// True when the connection is CAPI 2.0 (the only kind this program binds).
+bool IsCapi20();
+std::string ManufacturerText();
+std::string VersionText();
+std::string SerialNumberText();
+
+bool HasLink();
+// Destroys the link (when any) and creates a new monitor link on the access.
+void CreateLink(TraceLog* trace);
+void DestroyLink();
+// The link's current call has not been answered yet.
+bool CallUnanswered();
+void ConnectResp(int reject);
+void DisconnectRequest(int how);
+
+// Fetches and dispatches waiting CAPI messages (one per access).
+void GetAndDisp();
+
+// The reset command's pieces: release every application id; a temporary access with the
+// line check.
+void ReleaseAll();
+
+}  // namespace CapiMonitor

@@ -1,0 +1,187 @@
+// The program's main window: the caller list in its pane, the menu and accelerators, the
+// 150 ms timer of the ring alerts, the tray icon, and the new-call pipeline. It is the
+// monitor link's view of the window (MonitorWindow), the list-line builder's list box
+// (CallListView) and the extra caller display's host.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "actions/ActionSettings.h"
+#include "app/AppGlobals.h"
+#include "app/CallerListBox.h"
+#include "app/ExtraDisplayHost.h"
+#include "app/KlingoPane.h"
+#include "app/TrayIcon.h"
+#include "monitor/CallListLines.h"
+#include "monitor/MonitorWindow.h"
+#include "zapp/zAppFrame.h"
+#include "zapp/zGdi.h"
+#include "zapp/zTimer.h"
+
+class TraceLog;
+class ActionPlatform;
+
+// Window message that the exported CAPISignalFunc broadcasts; only wParam 7788 with
+// lParam 112233 counts.
+constexpr UINT kCapiSignalMessage = 0x2630;
+constexpr WPARAM kCapiSignalWParam = 7788;
+constexpr LPARAM kCapiSignalLParam = 112233;
+
+// Command ids the window handles itself.
+enum MonitorCommand : int {
+  kCmdExit = 110,
+  kCmdActualEntry = 120,
+  kCmdDeleteLine = 122,
+  kCmdWholeList = 125,
+  kCmdDeleteList = 127,
+  kCmdReject = 129,
+  kCmdResetCapi = 150,
+  kCmdRecreateMonitor = 152,
+  kCmdHangUp = 153,
+  kCmdHistory = 302,
+  kCmdDoubleClick = 952,
+  kCmdDeMute = 971,
+  kCmdResolveNames = 1462,
+  kCmdEventMessage = 4711,  // the id of the event message to other programs
+  kCmdToFront = 4455,
+  kCmdDInfoQuery = 5373,
+  kCmdDirectoryChanged = 7799,
+};
+constexpr LPARAM kAutomaticReject = 1111;  // lParam of 129 posted by the monitor link
+
+class MonitorApp : public zAppFrame,
+                   public MonitorWindow,
+                   public CallListView,
+                   public ExtraDisplayHost {
+ public:
+  // Builds the whole window and everything it owns (see the constructor's steps); the
+  // window is shown unless the program was started minimised.
+  MonitorApp(int width, int height);
+  ~MonitorApp() override;
+
+  // Sizes the window for MainWindowSize and ListFont and re-creates the list.
+  void LayoutWindow();
+  // Moves the window to WindowPos and shows it (hidden when started minimised).
+  void RestoreWindowPos();
+  // Opens CAPI access when needed and creates a new monitor link.
+  void CreateMonitor();
+  // Puts the current caller into the tray tip.
+  void UpdateTrayTip();
+  int LineHeight() const;
+
+  // MonitorWindow
+  void NeuerAnruf(const char* callerNumber, const char* calledNumber, unsigned char service,
+                  unsigned char addService, int* reject) override;
+  void AnrufBeendet() override;
+  void PostCommand(int commandId, long lParam) override;
+  void RestoreWindow() override;
+  void RestoreCursor() override;
+  long DialerActivFlag() override;
+  void* MainWindowHandle() override { return Handle(); }
+  unsigned WatchedDigits() override;
+  bool InitAfterEveryCall() override;
+  bool RejectWithF12() override;
+
+  // CallListView
+  void AddLine(const char* text) override;
+  void ClearLines() override;
+
+  // ExtraDisplayHost
+  HWND MainWindowHandle() const override { return Handle(); }
+  void StopLedFlasher() override { LedFlasher[0] = LedFlasher[1] = 0; }
+  int IconCallMode() const override;
+  int ColorAction() const override;
+  void ExtraDisplayClosed(ExtraDisplay* display) override;
+
+  // The test calls of the ring-alert dialog's test button, in rotation.
+  void TestCall();
+
+  ActionSettings* Actions() const { return actions_.get(); }
+  CallListLines& Lines() { return lines_; }
+  CallerListBox* ListBox() const { return listBox_.get(); }
+  HWND ListBoxHandle() const;
+  const unsigned char* EventBuffer() const { return eventBuffer_; }
+
+  std::int32_t ModalDepth() const { return modalDepth_; }
+  long& ModalDepthCounter() { return modalDepth_; }
+  void SetExitPending() { ExitPending = 1; }
+
+  // The shared state of the alert, read by the timer and the commands.
+  std::int32_t ExitPending = 0;
+  std::int32_t AlertPending = 0;
+  std::int32_t AlertDone = 0;
+  std::int32_t IconicAtCall = 0;
+  HWND ActiveWindowAtCall = nullptr;  // we don't own it
+  std::int32_t BeepCount = 0;
+  std::int32_t StartupTicks = 0;
+  std::uint32_t LedFlasher[2] = {0, 0};  // active flag, step
+  std::int32_t DInfoAttempts = 0;
+  HANDLE ComPortHandle = INVALID_HANDLE_VALUE;  // serial output of the double-click action
+  std::int32_t ComCloseTicks = 0;
+
+ protected:
+  LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  bool OnCommand(int id, int notifyCode, HWND control, LPARAM lParam) override;
+  void OnTimer(UINT_PTR timerId) override;
+
+ private:
+  void CreateCallerList(const RECT& rect);
+  void SetCallMenuItems(bool enable);
+  void StoreWindowPos(bool asIcon);
+  void RestoreFromTray();
+  void ShutDownMonitor();
+  void CloseComPort();
+  HICON Icon(int id) const;
+
+  // Commands
+  void CmdExit();
+  void CmdDeleteLine();
+  void CmdDeleteList();
+  void CmdReject(LPARAM lParam);
+  void CmdHistory();
+  void CmdResolveNames();
+  void CmdToFront();
+  void CmdDirectoryChanged();
+  void StopAnimation() { AlertCountdown = 0; }
+
+  // Timer steps
+  void StartupWait();
+  void AlertStep();
+  void CollectWindows();
+  void FlashWindows(bool show);
+
+  char TitleText_[64] = "";
+  std::unique_ptr<CallerListBox> listBox_;
+  zKlingoPane pane_;
+  zIcon icons_[4];          // 100, 200, 300, 400 of the program file
+  zIcon alertIcon_;         // 110
+  HICON currentIcon_ = nullptr;  // one of icons_, not owned
+  TrayIcon tray_;
+  zTimer timer_;
+  long modalDepth_ = 0;
+
+  CallListLines lines_;
+  HGLOBAL eventMemory_ = nullptr;
+  unsigned char* eventBuffer_ = nullptr;  // locked for the window's life
+
+  std::unique_ptr<ActionPlatform> actionPlatform_;
+  std::unique_ptr<ActionSettings> actions_;
+  std::unique_ptr<TraceLog> trace_;
+  ExtraDisplay* extraDisplay_ = nullptr;  // owns itself; tells us when it goes
+
+  // Timer bookkeeping.
+  DWORD lastRun_ = 0;
+  std::uint32_t runCounter_ = 0;
+  std::int32_t startupPhase_ = 1;
+  std::int32_t notReadyLines_ = 0;
+  std::vector<HWND> flashWindows_;
+  unsigned testCallTurn_ = 0;
+  bool destroying_ = false;
+};
+
+// The one main window while it exists.
+extern MonitorApp* TheMonitorApp;

@@ -1,0 +1,165 @@
+// The command handler of the main window: menu items, accelerators, and the commands that
+// other parts of the program (and other programs) post to the window.
+#include <cstring>
+
+#include "app/CapiMonitor.h"
+#include "app/MonitorApp.h"
+#include "config/MonitorConfig.h"
+#include "util/LangText.h"
+#include "util/UserMessage.h"
+#include "zapp/zApp.h"
+
+bool MonitorApp::OnCommand(int id, int notifyCode, HWND control, LPARAM lParam) {
+  switch (id) {
+    case kCmdExit:
+      CmdExit();
+      return true;  // the loop ends; nothing may run after it
+    case kCmdDeleteLine:
+      StopLedFlasher();
+      CmdDeleteLine();
+      break;
+    case kCmdDeleteList:
+      StopLedFlasher();
+      CmdDeleteList();
+      break;
+    case kCmdReject:
+      CmdReject(lParam);
+      break;
+    case kCmdRecreateMonitor: {
+      zModalScope modal(modalDepth_);
+      ShutDownMonitor();
+      CreateMonitor();
+      break;
+    }
+    case kCmdHangUp:
+      if (CapiMonitor::HasLink()) CapiMonitor::DisconnectRequest(1);
+      break;
+    case kCmdHistory:
+      CmdHistory();
+      break;
+    case kCmdDeMute:
+      if (actions_ != nullptr) actions_->RestoreAux();
+      break;
+    case kCmdResolveNames:
+      CmdResolveNames();
+      break;
+    case kCmdToFront:
+      CmdToFront();
+      break;
+    case kCmdDirectoryChanged:
+      CmdDirectoryChanged();
+      break;
+    default:
+      // The dialog commands come with their dialogs.
+      break;
+  }
+  if (ExitPending) zWindow::PostCommand(kCmdExit, 0);
+  return true;
+}
+
+void MonitorApp::CmdExit() {
+  if (TheConfig != nullptr) TheConfig->SaveConfig();
+  RemovePropA(GetDesktopWindow(), "hKlingoWnd32");
+  zApp::Quit(0);
+}
+
+void MonitorApp::CmdDeleteLine() {
+  if (ListBoxHandle() == nullptr) return;
+  int s = listBox_->Selection();
+  if (s < 0 || static_cast<unsigned>(s) >= lines_.CallList.GetCount()) return;
+  lines_.CallList.RemoveAt(s);
+  listBox_->Delete(s);
+  unsigned count = lines_.CallList.GetCount();
+  if (count == 0) {
+    SetCallMenuItems(false);
+    RedrawMenuBar();
+    lines_.NumberWidth = CallListLines::kInitialNumberWidth;
+    return;
+  }
+  lines_.RecalcNumberWidth(-1);
+  int select = s == 0 ? 0 : static_cast<unsigned>(s) == count ? s - 1 : s;
+  listBox_->SetSelection(select);
+}
+
+void MonitorApp::CmdDeleteList() {
+  StopAnimation();
+  if (ListBoxHandle() != nullptr) listBox_->Clear();
+  lines_.CallList.RemoveAll();
+  SetCallMenuItems(false);
+  RedrawMenuBar();
+  Focus();
+  lines_.NumberWidth = CallListLines::kInitialNumberWidth;
+}
+
+void MonitorApp::CmdReject(LPARAM lParam) {
+  if (lParam != kAutomaticReject) {
+    MonitorConfig& cfg = *TheConfig;
+    if (!cfg.RejectWithF12) {
+      {
+        zModalScope modal(modalDepth_);
+        ShowMessageDialog(LangTexts(2029, 2032).c_str(), LangText(102).c_str());
+      }
+      Focus();
+      return;
+    }
+    if (cfg.ConfirmReject) {
+      int answer;
+      {
+        zModalScope modal(modalDepth_);
+        answer = ShowMessageBox(MessageOwner::MainWindow, LangText(2033).c_str(),
+                                LangText(2034).c_str(), kMbYesNoCancel | kMbIconQuestion);
+      }
+      if (answer != kIdYes) return;
+    }
+  }
+  unsigned count = lines_.CallList.GetCount();
+  if (count > 0 && ListBoxHandle() != nullptr && listBox_->Count() > 0) {
+    int selection = listBox_->Selection();
+    unsigned n = count - 1;
+    listBox_->Delete(listBox_->Count() - 1);
+    lines_.CallList.Item(n).Abgewiesen = 1;
+    lines_.FormatListLine(n);
+    if (selection >= 0) listBox_->SetSelection(selection);
+  }
+  if (CapiMonitor::HasLink()) CapiMonitor::ConnectResp(0);
+  zWindow::PostCommand(kCmdHangUp, 0);
+}
+
+void MonitorApp::CmdHistory() {
+  std::string commandLine;
+  bool available;
+  {
+    zModalScope modal(modalDepth_);
+    available = lines_.PrepareHistoryView(&commandLine);
+  }
+  if (!available) return;
+  Send(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  StopAnimation();
+  WinExec(commandLine.c_str(), SW_SHOW);
+}
+
+void MonitorApp::CmdResolveNames() {
+  int selection = ListBoxHandle() != nullptr ? listBox_->Selection() : -1;
+  for (unsigned i = 0; i < lines_.CallList.GetCount(); ++i) lines_.CallList.Item(i).Name[0] = '\0';
+  lines_.RecalcNumberWidth(-1);
+  if (ListBoxHandle() != nullptr && listBox_->Count() > 0) {
+    listBox_->Focus();
+    listBox_->SetSelection(selection);
+  }
+}
+
+void MonitorApp::CmdToFront() {
+  ActiveWindowAtCall = GetForegroundWindow();
+  Focus();
+  Show(SW_RESTORE);
+  if (ListBoxHandle() != nullptr) listBox_->Focus();
+}
+
+void MonitorApp::CmdDirectoryChanged() {
+  if (ListBoxHandle() == nullptr || listBox_->Count() == 0) return;
+  int selection = listBox_->Selection();
+  lines_.RecalcNumberWidth(-1);
+  listBox_->Focus();
+  listBox_->SetSelection(selection);
+  if (TheConfig != nullptr) TheConfig->SaveConfig();
+}

@@ -1,0 +1,168 @@
+// The new-call pipeline: one watched call from the monitor link (or a test call) becomes a
+// list entry, a log line, an alert and a message to other programs, in this fixed order.
+#include <cstring>
+
+#include "app/MonitorApp.h"
+#include "app/ShellRules.h"
+#include "config/MonitorConfig.h"
+#include "monitor/OwnNumbers.h"
+#include "util/Clock.h"
+#include "util/LangText.h"
+
+namespace {
+// Asks every window of a running screen saver to close.
+void CloseScreenSaver(HWND mainWindow) {
+  HDESK desk = OpenDesktopA("Screen-saver", 0, FALSE, DESKTOP_READOBJECTS | DESKTOP_WRITEOBJECTS);
+  if (desk == nullptr) return;
+  EnumDesktopWindows(
+      desk,
+      [](HWND w, LPARAM main) -> BOOL {
+        if (w != reinterpret_cast<HWND>(main)) PostMessageA(w, WM_CLOSE, 0, 0);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(mainWindow));
+  CloseDesktop(desk);
+}
+}  // namespace
+
+void MonitorApp::NeuerAnruf(const char* callerNumber, const char* calledNumber,
+                            unsigned char service, unsigned char addService, int* rejectOut) {
+  MonitorConfig& cfg = *TheConfig;
+  ActionSettings& act = *actions_;
+  AnruferEintrag& call = lines_.CurrentCall;
+  std::int32_t reject = 0;
+
+  // 1-4. The entry: number without '*' and padded, service, time.
+  AlertDone = 0;
+  DInfoAttempts = 0;
+  std::memset(&call, 0, sizeof call);
+  CopyField(call.RufNr, PadCallerNumber(callerNumber, cfg.ZeroPadFrom).c_str());
+  call.Dienst = service;
+  call.ZusatzDienst = addService;
+  call.Zeit = static_cast<std::int32_t>(CurrentTime());
+
+  // 5-6. The directory: name and reject mark; an unknown caller is remembered.
+  const AnruferNamen* found = FindCaller(cfg.Directory, call.RufNr, call.Dienst, call.ZusatzDienst);
+  reject = found != nullptr ? found->Abweisen : 0;
+  call.Abgewiesen = reject;
+  if (found == nullptr) {
+    CopyField(call.Name, LangText(2076).c_str());
+    RememberCaller(cfg.Directory, call, RememberMode::KeepExisting);
+  } else {
+    CopyField(call.Name, found->Name);
+  }
+
+  // 7-8.
+  CopyField(call.Gerufen, calledNumber != nullptr ? calledNumber : "");
+  lines_.CallList.Add(call);
+
+  // 9. The list line; an own-number reject period may add to reject (not to the entry).
+  std::int32_t length = static_cast<std::int32_t>(strnlen(call.RufNr, sizeof call.RufNr));
+  if (length > lines_.NumberWidth) {
+    lines_.RecalcNumberWidth(length);
+    if (reject == 0) {
+      const MSNzuKurzBez* own = FindOwnNumber(cfg.OwnNumbers, call.Gerufen, call.Dienst);
+      if (own != nullptr) reject = IsRejectedNow(own) ? 1 : 0;
+    }
+  } else {
+    lines_.FormatListLine(lines_.CallList.GetCount() - 1, &reject);
+  }
+
+  // 10-12.
+  SetCallMenuItems(true);
+  EnableMenuItemById(kCmdReject, true);
+  RedrawMenuBar();
+  if (cfg.SaveAllCalls) lines_.AppendCallLog(lines_.ListLine);
+  AlertPending = 1;
+
+  // 13-14. CD muting and the PC speaker.
+  if ((act.AlertFlags & 0x100) && service <= 1) act.MuteAux();
+  switch (act.AlertFlags & 0x3C) {
+    case 0x04: BeepCount = 1; break;
+    case 0x08: BeepCount = 2; break;
+    case 0x0C: BeepCount = 3; break;
+    case 0x10:
+      BeepCount = 0;
+      for (int i = 0; i < 30; ++i) MessageBeep(static_cast<UINT>(-1));
+      break;
+    default: BeepCount = 0; break;
+  }
+
+  // 15. "Do nothing, if no caller number".
+  if ((act.AlertFlags & 0x80) && LangText(2412) == call.RufNr) {
+    if (rejectOut != nullptr) *rejectOut = reject;
+    return;
+  }
+
+  // 16-18.
+  if (ListBoxHandle() != nullptr) {
+    listBox_->Focus();
+    listBox_->SetSelection(listBox_->Count() - 1);
+  }
+  ActiveWindowAtCall = GetForegroundWindow();
+  if (act.AlertFlags & 0x40) CloseScreenSaver(Handle());
+
+  // 19. The window: restored or left in the tray by IconCallMode.
+  if (IsIconic(Handle()) || !IsWindowVisible(Handle())) {
+    IconicAtCall = 1;
+    switch (act.IconCallMode) {
+      case 0:
+        if (!IsWindowVisible(Handle())) Send(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        UpdateTrayTip();
+        break;
+      case 1:
+      case 2:
+        SetFocus(Handle());
+        Show(SW_RESTORE);
+        if (ListBoxHandle() != nullptr) listBox_->Focus();
+        break;
+      default:
+        break;
+    }
+  } else {
+    pane_.ColorActionOn = act.ColorAction;
+    IconicAtCall = 0;
+  }
+
+  // 20-22. The alert starts; the caller's action runs.
+  AlertCountdown = act.AnimationTicks;
+  if (act.ScrollLockLed != 0) LedFlasher[0] = 1;
+  act.ExecuteAction(call);
+
+  // 23. The extra caller display.
+  if (act.ExtraDisplay != 0) {
+    if (extraDisplay_ != nullptr) {
+      extraDisplay_->SetLines(lines_.NumberColumn, call.Name);
+    } else if (ExtraDisplayOpener open = GetExtraDisplayOpener()) {
+      extraDisplay_ = open(*this, LanguageLibrary, lines_.NumberColumn, call.Name, act.ExtraDisplay);
+    }
+  }
+
+  // 24. The event message to other programs.
+  if (eventBuffer_ != nullptr) {
+    FillEventBuffer(eventBuffer_, call);
+    HWND peer = FindWindowA(nullptr, "KlingoEventHandler");
+    if (peer != nullptr)
+      PostMessageA(peer, WM_COMMAND, kCmdEventMessage, reinterpret_cast<LPARAM>(eventBuffer_));
+  }
+
+  // 25. The automatic directory-CD query for an unknown number.
+  if (cfg.DInfoQueryMode == 0 && call.RufNr[0] >= '0' && call.RufNr[0] <= '9' && call.Name[0] == '<')
+    zWindow::PostCommand(kCmdDInfoQuery, 0);
+
+  if (rejectOut != nullptr) *rejectOut = reject;
+}
+
+void MonitorApp::TestCall() {
+  struct TestInput {
+    const char* number;  // null: the no-number text
+    const char* called;
+    unsigned char service;
+  };
+  static const TestInput kInputs[3] = {{"<Test0123>", "0", 1}, {"<Test0123>", "1234", 7}, {nullptr, "1", 2}};
+  const TestInput& in = kInputs[testCallTurn_ % 3];
+  ++testCallTurn_;
+  std::string number = in.number != nullptr ? in.number : LangText(2412);
+  int reject = 0;
+  NeuerAnruf(number.c_str(), in.called, in.service, 0, &reject);
+}
