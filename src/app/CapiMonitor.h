@@ -39,4 +39,7 @@ void GetAndDisp();
 // line check.
 void ReleaseAll();
 
+// Asks the windows of a running screen saver to close.
+void CloseScreenSaver();
+
 }  // namespace CapiMonitor

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "actions/Win32ActionPlatform.h"
 #include "app/CapiMonitor.h"
 #include "app/ShellRules.h"
 #include "capi/TraceLog.h"
@@ -85,6 +86,7 @@ MonitorApp::MonitorApp(int width, int height)
   LayoutWindow();
 
   // 10. The ring-alert settings and the action list.
+  actionPlatform_ = std::make_unique<Win32ActionPlatform>(Handle());
   actions_ = std::make_unique<ActionSettings>(ProgramDir, actionPlatform_.get());
 
   // 11.

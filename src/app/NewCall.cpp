@@ -2,6 +2,7 @@
 // list entry, a log line, an alert and a message to other programs, in this fixed order.
 #include <cstring>
 
+#include "app/CapiMonitor.h"
 #include "app/MonitorApp.h"
 #include "app/ShellRules.h"
 #include "config/MonitorConfig.h"
@@ -9,21 +10,6 @@
 #include "util/Clock.h"
 #include "util/LangText.h"
 
-namespace {
-// Asks every window of a running screen saver to close.
-void CloseScreenSaver(HWND mainWindow) {
-  HDESK desk = OpenDesktopA("Screen-saver", 0, FALSE, DESKTOP_READOBJECTS | DESKTOP_WRITEOBJECTS);
-  if (desk == nullptr) return;
-  EnumDesktopWindows(
-      desk,
-      [](HWND w, LPARAM main) -> BOOL {
-        if (w != reinterpret_cast<HWND>(main)) PostMessageA(w, WM_CLOSE, 0, 0);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(mainWindow));
-  CloseDesktop(desk);
-}
-}  // namespace
 
 void MonitorApp::NeuerAnruf(const char* callerNumber, const char* calledNumber,
                             unsigned char service, unsigned char addService, int* rejectOut) {
@@ -100,7 +86,7 @@ void MonitorApp::NeuerAnruf(const char* callerNumber, const char* calledNumber,
     listBox_->SetSelection(listBox_->Count() - 1);
   }
   ActiveWindowAtCall = GetForegroundWindow();
-  if (act.AlertFlags & 0x40) CloseScreenSaver(Handle());
+  if (act.AlertFlags & 0x40) CapiMonitor::CloseScreenSaver();
 
   // 19. The window: restored or left in the tray by IconCallMode.
   if (IsIconic(Handle()) || !IsWindowVisible(Handle())) {
