@@ -120,8 +120,10 @@ class MonitorConfig {
   char DInfoPath[256];                // ""
   ListFontDesc ListFont;              // all 0
   std::uint32_t DoubleClickAction;    // 0
-  char DoubleClickProgram[256];       // "" (at most 255 characters)
-  char DoubleClickComString[256];     // "" (at most 255 characters)
+  // The two double-click texts hold at most 199 characters each, so that their "$R" line
+  // stays within the 511 characters the reader takes of a line.
+  char DoubleClickProgram[200];       // ""
+  char DoubleClickComString[200];     // ""
   std::uint32_t DoubleClickComPort;   // 0
   std::int32_t DoubleClickConfirm;    // 0
   char DdeClientServer[140];          // ""

@@ -1,0 +1,369 @@
+// Klingo.dat on disk: the writer's lines, the round trip, the migration of the previous
+// version, the save error and the crash-safe replace.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/SmallFile.h"
+#include "config/MonitorConfig.h"
+#include "config_fixture.h"
+
+namespace {
+
+using ConfigFile = ConfigTest;
+
+const char kDefaultFile[] =
+    "# 0 0 -1 1 1 1023 1\r\n"
+    "$0 Klingo\r\n"
+    "$1 Rufnummer\r\n"
+    "$3 -1 -1 0 0\r\n"
+    "$7 9\r\n"
+    "$8 0\r\n"
+    "$9 162\r\n"
+    "$H 0\r\n"
+    "$N 4711\r\n"
+    "$O 3\r\n"
+    "$P 0|0|\r\n"
+    "$R 0|||0\r\n"
+    "$S |||\r\n"
+    "$T ||0\r\n"
+    "$U \r\n"
+    "$V 2147483648|2147483648|2147483648|2147483648\r\n"
+    "$X 63\r\n";
+
+AnruferNamen Entry(const char* pattern, const char* name, int dienst, int zusatz, int abweisen) {
+  AnruferNamen e{};
+  CopyField(e.RufNrMuster, pattern);
+  CopyField(e.Name, name);
+  e.Dienst = dienst;
+  e.ZusatzDienst = zusatz;
+  e.Abweisen = abweisen;
+  return e;
+}
+
+TEST_F(ConfigFile, MissingFileGivesDefaultsAndSavingWritesEveryLine) {
+  MonitorConfig cfg(Dir());
+  EXPECT_EQ(DatPath(), cfg.Path);
+  EXPECT_EQ(kNotChosen, cfg.Language);
+  EXPECT_STREQ("Klingo", cfg.DdeServiceName);
+  EXPECT_TRUE(boxes.empty());
+
+  EXPECT_TRUE(cfg.SaveConfig());  // nothing changed: no file
+  EXPECT_FALSE(FileExists(DatPath()));
+
+  cfg.Changed = 1;
+  EXPECT_TRUE(cfg.SaveConfig());
+  EXPECT_EQ(0, cfg.Changed);
+  EXPECT_EQ(kDefaultFile, ReadFile(DatPath()));
+  EXPECT_FALSE(FileExists(DatPath() + ".new"));
+}
+
+TEST_F(ConfigFile, WriterOrderAndFormsOfEveryRecord) {
+  MonitorConfig cfg;
+  cfg.ListFont.Height = -13;
+  cfg.ListFont.Weight = 700;
+  cfg.ListFont.CharSet = 255;
+  std::strcpy(cfg.ListFont.FaceName, "Arial");
+  cfg.WatchedDigits = 0x21;
+  cfg.ServiceAsText = 7;  // any non-zero switch is stored as its bit
+  cfg.PreferCapi20 = 0;
+  MSNzuKurzBez own{};
+  std::strcpy(own.MSN, "5");
+  std::strcpy(own.KurzBez, "Fax");
+  own.Dienst = 2;
+  std::strcpy(own.Von, "22:00");
+  std::strcpy(own.Bis, "6:00");
+  cfg.OwnNumbers.Add(own);
+  MSNzuKurzBez noNumber{};
+  std::strcpy(noNumber.KurzBez, "dropped");
+  cfg.OwnNumbers.Add(noNumber);
+  cfg.Directory.Add(Entry("0451*", "Kiel", 0, -1, 0));
+  cfg.Directory.Add(Entry("0172", "<Anrufer unbekannt>", 0, 0, 0));
+  cfg.Directory.Add(Entry("0190*", "Werbung", 1, 2, 1));
+
+  const std::string text = cfg.WriteText();
+  EXPECT_NE(std::string::npos, text.find("# 0 0 -1 1 1 33 1\r\n$0 Klingo\r\n"));
+  EXPECT_NE(std::string::npos,
+            text.find("$P 0|0|\r\n$Q 4294967283 0 0 0 700 0 0 0 255 0 0 0 0 Arial\r\n$R "));
+  EXPECT_NE(std::string::npos, text.find("$X 4155\r\n"));  // 0x103B
+  const std::string tail = text.substr(text.find("$X"));
+  EXPECT_EQ("$X 4155\r\n"
+            "@ 5|Fax|2|0|0|22:00|6:00\r\n"
+            "0451*|Kiel|0|0|-1\r\n"
+            "0190*|Werbung|1|1|2\r\n",
+            tail);
+}
+
+TEST_F(ConfigFile, RoundTripKeepsEverySetting) {
+  SetScreen(1600, 1200);
+  {
+    MonitorConfig cfg(Dir());
+    cfg.ShowCalledNumber = 0;
+    cfg.SaveAllCalls = 0;
+    cfg.WatchedDigits = 0x3F0;
+    cfg.AlwaysOnTop = 0;
+    std::strcpy(cfg.DdeServiceName, "Svc");
+    std::strcpy(cfg.DdeTopicName, "Top");
+    cfg.IconPos = {100, 200};
+    cfg.WindowPos = {-5, 7};
+    cfg.ZeroPadFrom = -1;
+    cfg.RejectCause = 3;
+    cfg.ServiceMask = 0x82;
+    cfg.MainWindowSize = 2;
+    cfg.Language = 1;
+    cfg.DInfoStartMode = 1;
+    cfg.DInfoShowTime = 5;
+    cfg.DInfoQueryMode = 1;
+    std::strcpy(cfg.DInfoPath, "C:\\DINFO");
+    cfg.ListFont = ListFontDesc{-13, 0, 10, 20, 400, 1, 1, 1, 2, 3, 4, 5, 6, "Courier New"};
+    cfg.DoubleClickAction = 3;
+    std::strcpy(cfg.DoubleClickProgram, "prog.exe $R");
+    std::strcpy(cfg.DoubleClickComString, "ATD$R");
+    cfg.DoubleClickComPort = 0xFFFFFFFFu;  // no port chosen in the dialog
+    std::strcpy(cfg.DdeClientServer, "Server");
+    std::strcpy(cfg.DdeClientTopic, "Topic");
+    std::strcpy(cfg.DdeClientFormat, "$R $N");
+    std::strcpy(cfg.DdeClientItem, "Item");
+    std::strcpy(cfg.DataReceiveDirectory, "C:\\in");
+    std::strcpy(cfg.DataReceiveNumber, "12");
+    cfg.DataReceiveFlag = -4;
+    std::strcpy(cfg.SpareText, "spare");
+    cfg.ListColors[0] = 0x0000FF;
+    cfg.ListColors[3] = 0;
+    cfg.DInfoCdMessage = 0;
+    cfg.RejectWithF12 = 0;
+    cfg.PreferCapi20 = 4711;
+    cfg.InitAfterEveryCall = 2;
+    cfg.DoubleClickConfirm = 1;
+    cfg.DInfoSilentNotFound = 1;
+    MSNzuKurzBez own{};
+    std::strcpy(own.MSN, "4711");
+    std::strcpy(own.KurzBez, "Büro");
+    own.Abweisen = 1;
+    own.Zeitraum = 3;
+    std::strcpy(own.Von, "8:15");
+    std::strcpy(own.Bis, "18:00");
+    cfg.OwnNumbers.Add(own);
+    cfg.Directory.Add(Entry("0451*", "Kiel", 7, -1, 1));
+    cfg.Directory.Add(Entry("<Test0123>", "<Anruf>", 0, 0, 0));
+    cfg.Directory.Add(Entry("04", "Müller", 1, 1, 0));
+    cfg.Changed = 1;
+    ASSERT_TRUE(cfg.SaveConfig());
+  }
+  MonitorConfig back(Dir());
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(0, back.ShowCalledNumber);
+  EXPECT_EQ(0, back.SaveAllCalls);
+  EXPECT_EQ(0x3F0, back.WatchedDigits);
+  EXPECT_EQ(0, back.AlwaysOnTop);
+  EXPECT_STREQ("Svc", back.DdeServiceName);
+  EXPECT_STREQ("Top", back.DdeTopicName);
+  EXPECT_EQ(100, back.IconPos.x);
+  EXPECT_EQ(200, back.IconPos.y);
+  EXPECT_EQ(-5, back.WindowPos.x);
+  EXPECT_EQ(7, back.WindowPos.y);
+  EXPECT_EQ(-1, back.ZeroPadFrom);
+  EXPECT_EQ(3, back.RejectCause);
+  EXPECT_EQ(0x82, back.ServiceMask);
+  EXPECT_EQ(2u, back.MainWindowSize);
+  EXPECT_EQ(1u, back.Language);
+  EXPECT_EQ(1u, back.DInfoStartMode);
+  EXPECT_EQ(5u, back.DInfoShowTime);
+  EXPECT_EQ(1u, back.DInfoQueryMode);
+  EXPECT_STREQ("C:\\DINFO", back.DInfoPath);
+  EXPECT_EQ(0, std::memcmp(&back.ListFont,
+                           &static_cast<const ListFontDesc&>(ListFontDesc{
+                               -13, 0, 10, 20, 400, 1, 1, 1, 2, 3, 4, 5, 6, "Courier New"}),
+                           sizeof(ListFontDesc)));
+  EXPECT_EQ(3u, back.DoubleClickAction);
+  EXPECT_STREQ("prog.exe $R", back.DoubleClickProgram);
+  EXPECT_STREQ("ATD$R", back.DoubleClickComString);
+  EXPECT_EQ(0xFFFFFFFFu, back.DoubleClickComPort);
+  EXPECT_STREQ("Server", back.DdeClientServer);
+  EXPECT_STREQ("Topic", back.DdeClientTopic);
+  EXPECT_STREQ("$R $N", back.DdeClientFormat);
+  EXPECT_STREQ("Item", back.DdeClientItem);
+  EXPECT_STREQ("C:\\in", back.DataReceiveDirectory);
+  EXPECT_STREQ("12", back.DataReceiveNumber);
+  EXPECT_EQ(-4, back.DataReceiveFlag);
+  EXPECT_STREQ("spare", back.SpareText);
+  EXPECT_EQ(0x0000FFu, back.ListColors[0]);
+  EXPECT_EQ(kDefaultListColor, back.ListColors[1]);
+  EXPECT_EQ(0u, back.ListColors[3]);
+  EXPECT_EQ(0, back.DInfoCdMessage);
+  EXPECT_EQ(0, back.RejectWithF12);
+  EXPECT_EQ(1u, back.PreferCapi20);  // switches come back as 0 or 1
+  EXPECT_EQ(1, back.InitAfterEveryCall);
+  EXPECT_EQ(1, back.DoubleClickConfirm);
+  EXPECT_EQ(1, back.DInfoSilentNotFound);
+  EXPECT_EQ(1, back.CapiPolling);
+  EXPECT_EQ(0, back.ServiceAsText);
+
+  ASSERT_EQ(1u, back.OwnNumbers.GetCount());
+  const MSNzuKurzBez& own = back.OwnNumbers.Item(0);
+  EXPECT_STREQ("4711", own.MSN);
+  EXPECT_STREQ("Büro", own.KurzBez);
+  EXPECT_EQ(1, own.Abweisen);
+  EXPECT_EQ(3, own.Zeitraum);
+  EXPECT_STREQ("8:15", own.Von);
+  EXPECT_STREQ("18:00", own.Bis);
+
+  ASSERT_EQ(2u, back.Directory.GetCount());  // the "<Anruf" entry is not stored
+  const AnruferNamen& kiel = back.Directory.GetAt(0);
+  EXPECT_STREQ("0451*", kiel.RufNrMuster);
+  EXPECT_EQ(7, kiel.Dienst);
+  EXPECT_EQ(-1, kiel.ZusatzDienst);
+  EXPECT_EQ(1, kiel.Abweisen);
+  EXPECT_STREQ("Müller", back.Directory.GetAt(1).Name);
+  EXPECT_EQ(1, back.Directory.GetAt(1).ZusatzDienst);
+}
+
+TEST_F(ConfigFile, FontLineOnlyWithHeightOrWidth) {
+  MonitorConfig cfg;
+  cfg.ListFont.Weight = 700;  // height and width 0: the default font
+  std::strcpy(cfg.ListFont.FaceName, "Arial");
+  EXPECT_EQ(std::string::npos, cfg.WriteText().find("$Q"));
+  cfg.ListFont.Width = 8;
+  EXPECT_NE(std::string::npos, cfg.WriteText().find("$Q 0 8 0 0 700"));
+}
+
+TEST_F(ConfigFile, SaveTakesThePositionOfTheMainWindow) {
+  MonitorConfig cfg;
+  cfg.IconPos = {1, 2};
+  cfg.WindowPos = {3, 4};
+  SetMainWindow(true, 50, 60, true);
+  cfg.Changed = 1;
+  cfg.SaveConfig();
+  EXPECT_EQ(50, cfg.IconPos.x);
+  EXPECT_EQ(60, cfg.IconPos.y);
+  EXPECT_EQ(3, cfg.WindowPos.x);
+  EXPECT_EQ(4, cfg.WindowPos.y);
+
+  SetMainWindow(true, 70, 80, false);
+  cfg.Changed = 1;
+  cfg.SaveConfig();
+  EXPECT_EQ(50, cfg.IconPos.x);
+  EXPECT_EQ(70, cfg.WindowPos.x);
+  EXPECT_EQ(80, cfg.WindowPos.y);
+
+  SetMainWindow(true, 90, 90, false);
+  cfg.SaveConfig();  // not changed: nothing, not even the position
+  EXPECT_EQ(70, cfg.WindowPos.x);
+}
+
+TEST_F(ConfigFile, PreviousVersionIsMigratedOnce) {
+  WriteFile(DatPath(), Fixture("previous.dat"));
+  {
+    MonitorConfig cfg(Dir());
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(MessageOwner::None, boxes[0].owner);
+    EXPECT_EQ(
+        "Achtung: Die Anrufer/Namenzuordnung (in Klingo.dat) ist NICHT abw\xE4rtskompatibel "
+        "zur Vorg\xE4ngerversion!\nDie alten Daten werden jetzt \xFC"
+        "bernommen und im neuen Format gespeichert.",
+        boxes[0].text);
+    EXPECT_EQ("Meldung Klingo-Wache", boxes[0].caption);
+    EXPECT_EQ(unsigned{kMbOk | kMbIconExclamation}, boxes[0].style);
+    EXPECT_EQ(0, cfg.Changed);
+    ASSERT_EQ(2u, cfg.Directory.GetCount());
+    EXPECT_EQ(-1, cfg.Directory.GetAt(0).ZusatzDienst);
+    EXPECT_EQ(120, cfg.WindowPos.x);  // the old '#' line's position
+    EXPECT_STREQ("C:\\DINFO", cfg.DInfoPath);
+    ASSERT_EQ(1u, cfg.OwnNumbers.GetCount());
+    EXPECT_STREQ("Fax", cfg.OwnNumbers.Item(0).KurzBez);
+  }
+  const std::string rewritten = ReadFile(DatPath());
+  EXPECT_NE(std::string::npos, rewritten.find("\r\n0451123|Meier|0|0|-1\r\n"));
+  EXPECT_NE(std::string::npos, rewritten.find("\r\n040*|Hamburg|0|0|-1\r\n"));
+  EXPECT_NE(std::string::npos, rewritten.find("$3 -1 -1 120 80\r\n"));
+  EXPECT_NE(std::string::npos, rewritten.find("@ 5|Fax|0|0|0|0:00|0:00\r\n"));
+
+  boxes.clear();
+  MonitorConfig again(Dir());
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(2u, again.Directory.GetCount());
+  EXPECT_EQ(120, again.WindowPos.x);
+}
+
+TEST_F(ConfigFile, HandEditedFileIsReadWithoutLoss) {
+  WriteFile(DatPath(), Fixture("handedited.dat"));
+  MonitorConfig cfg(Dir());
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(0x3FF, cfg.WatchedDigits);
+  EXPECT_STREQ(std::string(31, 'S').c_str(), cfg.DdeServiceName);   // cut at the field
+  EXPECT_STREQ(std::string(139, 'C').c_str(), cfg.DdeClientServer);
+  EXPECT_STREQ("topic", cfg.DdeClientTopic);
+  EXPECT_EQ(std::string(199, 'P'), cfg.DoubleClickProgram);
+  EXPECT_EQ(std::string(199, 'Q'), cfg.DoubleClickComString);
+  EXPECT_EQ(1u, cfg.DoubleClickComPort);
+  EXPECT_EQ(4, cfg.ZeroPadFrom);
+  EXPECT_STREQ("Rufnummer", cfg.DdeTopicName);  // "$1 " empty: the default again
+  ASSERT_EQ(4u, cfg.Directory.GetCount());
+  EXPECT_STREQ("0451*", cfg.Directory.GetAt(0).RufNrMuster);
+  EXPECT_STREQ("a very long line", cfg.Directory.GetAt(1).RufNrMuster);
+  EXPECT_STREQ("0172", cfg.Directory.GetAt(2).RufNrMuster);
+  EXPECT_EQ(-1, cfg.Directory.GetAt(2).ZusatzDienst);
+  EXPECT_STREQ("last", cfg.Directory.GetAt(3).Name);
+}
+
+std::string g_seenOld;
+bool FailingReplace(const char* temp, const char* final) {
+  // The new file is complete beside the old one, and the old one is still whole.
+  SmallFile old(final, SmallFile::ModeRead);
+  char line[512];
+  g_seenOld.clear();
+  while (old.ReadLine(line, sizeof line)) g_seenOld += std::string(line) + "\n";
+  return false;
+}
+
+TEST_F(ConfigFile, FailedReplaceKeepsTheOldFileAndReportsIt) {
+  const std::string old = "0451|Alt|0|0|-1\r\n";
+  WriteFile(DatPath(), old);
+  MonitorConfig cfg(Dir());
+  cfg.Directory.Add(Entry("040", "Neu", 0, -1, 0));
+  cfg.Changed = 1;
+  SetReplaceFileHook(FailingReplace);
+  EXPECT_FALSE(cfg.SaveConfig());
+  SetReplaceFileHook(nullptr);
+
+  EXPECT_EQ("0451|Alt|0|0|-1\n", g_seenOld);
+  EXPECT_EQ(old, ReadFile(DatPath()));
+  EXPECT_FALSE(FileExists(DatPath() + ".new"));
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ(MessageOwner::MainWindow, boxes[0].owner);
+  EXPECT_EQ(
+      "Emergency: The file Klingo.dat (configuration) could not be written back to the "
+      "harddisk.\nCheck your filesystem (e.g. use 'ScanDisk'). Is the file write protected ?",
+      boxes[0].text);
+  EXPECT_EQ("Errormessage Klingo-Guard", boxes[0].caption);
+  EXPECT_EQ(unsigned{kMbOk | kMbIconExclamation}, boxes[0].style);
+  EXPECT_EQ(0, cfg.Changed);  // written again only after the next change
+  EXPECT_EQ(2u, cfg.Directory.GetCount());
+
+  cfg.Changed = 1;
+  EXPECT_TRUE(cfg.SaveConfig());
+  EXPECT_NE(std::string::npos, ReadFile(DatPath()).find("040|Neu|0|0|-1"));
+}
+
+TEST_F(ConfigFile, UncreatableNewFileKeepsTheOldOne) {
+  const std::string old = "0451|Alt|0|0|-1\r\n";
+  WriteFile(DatPath(), old);
+  ASSERT_EQ(0, mkdir((DatPath() + ".new").c_str(), 0700));  // the new file cannot be made
+  MonitorConfig cfg(Dir());
+  cfg.Changed = 1;
+  EXPECT_FALSE(cfg.SaveConfig());
+  EXPECT_EQ(old, ReadFile(DatPath()));
+  EXPECT_EQ(1u, boxes.size());
+}
+
+TEST_F(ConfigFile, SaveIntoAMissingDirectoryReportsTheError) {
+  MonitorConfig cfg(Dir() + "missing/");
+  cfg.Changed = 1;
+  EXPECT_FALSE(cfg.SaveConfig());
+  EXPECT_EQ(1u, boxes.size());
+}
+
+}  // namespace
