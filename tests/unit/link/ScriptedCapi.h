@@ -25,6 +25,7 @@ class ScriptedCapi : public CapiLibrary {
   std::set<std::string> missing;          // entry points the library lacks
   std::uint32_t installedResult = 0;
   std::uint32_t registerResult = 0;
+  std::uint32_t putResult = 0;
   std::uint32_t nextAppId = 1;
   std::string manufacturer = "Scripted GmbH";
   std::string serial = "0815";
@@ -104,7 +105,7 @@ class ScriptedCapi : public CapiLibrary {
     const std::uint8_t* p = (const std::uint8_t*)m;
     std::size_t len = p[0] | (p[1] << 8);
     current_->puts.push_back({id, Bytes(p, p + len)});
-    return 0;
+    return current_->putResult;
   }
   static std::uint32_t CAPI_CALL GetMessage(std::uint32_t id, void** m) {
     ++current_->getCalls;
