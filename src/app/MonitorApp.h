@@ -44,6 +44,7 @@ enum MonitorCommand : int {
   kCmdHangUp = 153,
   kCmdHistory = 302,
   kCmdDoubleClick = 952,
+  kCmdAbout = 900,
   kCmdDeMute = 971,
   kCmdResolveNames = 1462,
   kCmdEventMessage = 4711,  // the id of the event message to other programs
@@ -146,6 +147,7 @@ class MonitorApp : public zAppFrame,
   void CmdResolveNames();
   void CmdToFront();
   void CmdDirectoryChanged();
+  void CmdAbout();
   void StopAnimation() { AlertCountdown = 0; }
 
   // Timer steps

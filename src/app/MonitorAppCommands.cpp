@@ -5,6 +5,7 @@
 #include "app/CapiMonitor.h"
 #include "app/MonitorApp.h"
 #include "config/MonitorConfig.h"
+#include "dialogs/InfoAboutDialog.h"
 #include "util/LangText.h"
 #include "util/UserMessage.h"
 #include "zapp/zApp.h"
@@ -49,8 +50,11 @@ bool MonitorApp::OnCommand(int id, int notifyCode, HWND control, LPARAM lParam) 
     case kCmdDirectoryChanged:
       CmdDirectoryChanged();
       break;
+    case kCmdAbout:
+      CmdAbout();
+      break;
     default:
-      // The dialog commands come with their dialogs.
+      // The other dialog commands come with their dialogs.
       break;
   }
   if (ExitPending) zWindow::PostCommand(kCmdExit, 0);
@@ -162,4 +166,19 @@ void MonitorApp::CmdDirectoryChanged() {
   listBox_->Focus();
   listBox_->SetSelection(selection);
   if (TheConfig != nullptr) TheConfig->SaveConfig();
+}
+
+void MonitorApp::CmdAbout() {
+  AdapterTexts adapter;
+  adapter.installed = CapiMonitor::HasAccess() && CapiMonitor::InstalledVersion() != 0;
+  if (adapter.installed) {
+    adapter.manufacturer = CapiMonitor::ManufacturerText();
+    adapter.version = CapiMonitor::VersionText();
+    adapter.serialNumber = CapiMonitor::SerialNumberText();
+  }
+  {
+    zModalScope modal(modalDepth_);
+    InfoAboutDialog about(Handle(), LanguageLibrary, adapter);
+  }
+  Focus();
 }
