@@ -334,7 +334,7 @@ TEST_F(KlingoE2E, SignalOfTheDriverFetchesTheCallWithoutWaitingForThePoll) {
     dir.Line("call 045112" + std::to_string(i) + " 5 cip=1");
     std::string queued, got;
     size_t qAt = 0;
-    ASSERT_TRUE(dir.WaitLog("CALL ", kShort, &queued, before, &qAt));
+    ASSERT_TRUE(dir.WaitLog("CALL .*state=ringing", kShort, &queued, before, &qAt));
     ASSERT_TRUE(dir.WaitLog("GET .*CONNECT_IND", kShort, &got, before));
     delays.push_back(LogTime(got) - LogTime(queued));
     Pump(100);
@@ -445,6 +445,56 @@ INSTANTIATE_TEST_SUITE_P(Ways, SavesOnTheWayOut,
                              default: return std::string("WmEndSession");
                            }
                          });
+
+// ---- the extra caller display -----------------------------------------------------------------------------
+
+const char* kDisplayCaption = "Klingo-Guard: somebody calls!";
+
+TEST_F(KlingoE2E, ExtraDisplayShowsTheCallerTakesTheNextCallAndEndsWithTheAnimation) {
+  ProgramDir dir("extra-display");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", "0451123|Meier|0|0|-1"}));
+  // large display, only during the animation time (AlertFlags 0x002)
+  dir.Write("Klingo.Act", "# 2 0 1 0 24 0 0 1 2\r\n");
+  Klingo k;
+  StartListening(dir, k, "nolarge");
+  Call(dir, "0451123", "5");
+  HWND display = k.WaitTop(kDisplayCaption, kShort, true);
+  ASSERT_TRUE(display) << "no extra display";
+  EXPECT_EQ(Trim(WindowText(GetDlgItem(display, 174))), "0451123  ->5");
+  EXPECT_EQ(WindowText(GetDlgItem(display, 110)), "Meier");
+  EXPECT_TRUE(GetWindowLongA(display, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_FALSE(IsWindowEnabled(k.MainWindow())) << "the main window takes input under the display";
+  Pump(600);
+  Shot("");
+
+  Call(dir, "030987654", "5");
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(GetDlgItem(display, 110)) == "<unknown>"; }, kShort));
+  EXPECT_EQ(WindowText(GetDlgItem(display, 174)), "030987654->5");
+  int displays = 0;
+  for (HWND w : k.Windows())
+    if (WindowText(w) == kDisplayCaption) ++displays;
+  EXPECT_EQ(displays, 1);
+
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(display); }, kAlert)) << "still open after the animation";
+  EXPECT_TRUE(IsWindowEnabled(k.MainWindow()));
+}
+
+TEST_F(KlingoE2E, ExtraDisplayStaysAfterTheRingingUntilItIsClosed) {
+  ProgramDir dir("extra-display-stays");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|"}));
+  dir.Write("Klingo.Act", "# 2 0 1 0 8 0 0 3 0\r\n");  // small display, 8 ticks
+  Klingo k;
+  StartListening(dir, k);
+  Call(dir, "0451123", "5");
+  HWND display = k.WaitTop(kDisplayCaption, kShort, true);
+  ASSERT_TRUE(display);
+  Pump(3000);
+  ASSERT_TRUE(IsWindow(display)) << "closed by the end of the animation";
+  Shot("");
+  Click(GetDlgItem(display, IDCANCEL));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(display); }, kShort));
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(k.MainWindow()) != FALSE; }, kShort));
+}
 
 // ---- 10: window sizes, list line height, tray icon ------------------------------------------------------
 
