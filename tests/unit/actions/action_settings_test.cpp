@@ -2,6 +2,8 @@
 // crash-safe replace), running a call's action and the CD muting.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -316,6 +318,18 @@ TEST_F(ActionFileTest, FailedReplaceLeavesTheOldFileWhole) {
   EXPECT_EQ(ReadFile(ActPath()), before);
   EXPECT_FALSE(testsupport::FileExists(ActPath() + ".new"));  // no debris beside it
   EXPECT_TRUE(Shown().empty());                                // silently not written
+}
+
+TEST_F(ActionFileTest, FullDiskDuringTheWriteLeavesTheOldFileWhole) {
+  UseFixture("actions/current.act");
+  const std::string before = ReadFile(ActPath());
+  ActionSettings s(dir_, &platform_);
+  // The new file lands on a device that is always full: the write fails half-way.
+  ASSERT_EQ(symlink("/dev/full", (ActPath() + ".new").c_str()), 0);
+  EXPECT_FALSE(s.SaveActions());
+  EXPECT_EQ(ReadFile(ActPath()), before);
+  ASSERT_TRUE(s.SaveActions());  // the next save works again
+  EXPECT_EQ(ReadFile(ActPath()), before);
 }
 
 TEST_F(ActionFileTest, UnwritableDirectoryIsReportedByTheResultOnly) {
