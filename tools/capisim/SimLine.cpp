@@ -16,6 +16,9 @@ constexpr uint16_t kReasonNoChannel = 0x34A2;     // no circuit or channel avail
 constexpr uint16_t kReasonOtherApp = 0x3304;      // another application got the call
 constexpr uint16_t kDefaultRingSeconds = 60;
 constexpr size_t kMaxDataBlocksKept = 64;
+// A refused outgoing call keeps its channel this long, so that the two test calls of a
+// channel check placed one after the other meet channel 1 and channel 2 in turn.
+constexpr uint64_t kRefusedHoldMs = 5000;
 
 // Info mask bits of LISTEN_REQ.
 constexpr uint32_t kMaskCause = 1u << 0, kMaskDateTime = 1u << 1, kMaskDisplay = 1u << 2,
@@ -182,6 +185,7 @@ struct Line::Call {
   enum { Ringing, Dialing, Connected, Ended } state = Ringing;
   uint16_t app = 0;  // the application that holds a connected call
   int channel = -1;  // 0 or 1 while connected or dialling
+  uint64_t holdUntil = 0;  // a refused call keeps its channel until then
 };
 
 struct Line::Link {
@@ -292,8 +296,8 @@ int Line::FreeChannel(uint8_t controller, const Call* except) const {
   for (int ch = 0; ch < 2; ++ch) {
     bool used = false;
     for (auto& c : calls_)
-      if (c.get() != except && c->state != Call::Ended && c->controller == controller &&
-          c->channel == ch)
+      if (c.get() != except && c->controller == controller && c->channel == ch &&
+          (c->state != Call::Ended || now_ < c->holdUntil))
         used = true;
     if (!used) return ch;
   }
@@ -656,6 +660,8 @@ void Line::OnConnectReq(App& app, const Message& m) {
                       " outcome=" + ChannelName(state);
   if (state == ChannelState::NoPlci) {
     call->state = Call::Ended;
+    call->channel = channel;
+    call->holdUntil = now_ + kRefusedHoldMs;
     CallNote(app.id, *call, "state=noplci " + where);
     calls_.push_back(std::move(call));
     return refuse(kOutOfPlci);
@@ -678,6 +684,8 @@ void Line::OnConnectReq(App& app, const Message& m) {
   if (state == ChannelState::Busy) {
     // The network refuses for lack of a channel: cause element, then the clearing.
     cl.state = Call::Ended;
+    cl.channel = channel;
+    cl.holdUntil = now_ + kRefusedHoldMs;
     CallNote(app.id, cl, "state=refused " + where + " plci=" + Hex(plci, 1) + " reason=0x34A2");
     if (!infoMaskStrict_ || (app.infoMask[ctrl] & kMaskCause)) {
       Message info = Message::Make(kInfo, kInd);
@@ -918,7 +926,7 @@ void Line::RemoveLink(uint16_t app, uint32_t plci) {
 void Line::Sweep() {
   calls_.erase(std::remove_if(calls_.begin(), calls_.end(),
                               [&](const std::unique_ptr<Call>& c) {
-                                if (c->state != Call::Ended) return false;
+                                if (c->state != Call::Ended || now_ < c->holdUntil) return false;
                                 for (auto& l : links_)
                                   if (l->call == c->id) return false;
                                 return true;
@@ -1068,6 +1076,7 @@ void Line::Run(const std::string& line) {
       Error(0, "what=bad-controller cmd=" + Quote(line));
       return;
     }
+    for (auto& c : calls_) c->holdUntil = 0;
     for (int ch = 0; ch < 2; ++ch) {
       const std::string& s = a[1 + ch];
       if (s == "free") channels_[ctrl][ch] = ChannelState::Free;
@@ -1114,6 +1123,7 @@ void Line::Run(const std::string& line) {
   } else if (cmd == "reset") {
     for (auto& c : calls_)
       if (c->state != Call::Ended) EndCall(*c, "reset", kReasonNormal);
+    for (auto& c : calls_) c->holdUntil = 0;
     Defaults();
   } else if (cmd == "set") {
     if (!need(2)) return;
