@@ -26,7 +26,13 @@ AnruferNamenPtrDynaArray& CallerDirectory::Edit() {
 
 void CallerDirectory::Add(const AnruferNamen& entry) {
   entries_.Add(entry);
-  if (indexValid_) index_->Append(entries_.Item(entries_.GetCount() - 1), entries_.GetCount() - 1);
+  const std::uint32_t pos = entries_.GetCount() - 1;
+  if (indexValid_ && indexedCount_ == pos) {
+    index_->Append(entries_.Item(pos), pos);
+    indexedCount_ = pos + 1;
+  } else {
+    indexValid_ = false;
+  }
 }
 
 void CallerDirectory::RemoveAll() {
@@ -44,9 +50,12 @@ int CallerDirectory::FindExactPattern(const char* text) const {
 }
 
 const CallerIndex& CallerDirectory::Index() const {
-  if (!indexValid_) {
+  // A change of the count without Edit() (a reference kept from an earlier Edit) is caught
+  // here as well; in-place edits of a pattern need a fresh Edit().
+  if (!indexValid_ || indexedCount_ != entries_.GetCount()) {
     index_->Build(const_cast<AnruferNamenPtrDynaArray&>(entries_));
     indexValid_ = true;
+    indexedCount_ = entries_.GetCount();
   }
   return *index_;
 }

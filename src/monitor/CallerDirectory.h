@@ -57,6 +57,7 @@ class CallerDirectory {
   std::int32_t* changed_ = nullptr;  // not owned
   mutable std::unique_ptr<CallerIndex> index_;
   mutable bool indexValid_ = false;
+  mutable std::uint32_t indexedCount_ = 0;  // entries the index covers
 };
 
 // The first matching entry or null.

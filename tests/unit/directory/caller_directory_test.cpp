@@ -94,6 +94,21 @@ TEST(FindCaller, SeesChangesMadeThroughEdit) {
   EXPECT_EQ("(none)", NameFor(dir, "0401"));
 }
 
+TEST(FindCaller, AKeptEditReferenceThatAddsOrRemovesIsSeen) {
+  CallerDirectory dir;
+  AnruferNamenPtrDynaArray& entries = dir.Edit();
+  entries.Add(Entry("0451*", "Kiel"));
+  ASSERT_EQ("Kiel", NameFor(dir, "04511"));
+  entries.InsertAt(Entry("04511", "first"), 0);
+  EXPECT_EQ("first", NameFor(dir, "04511"));
+  entries.RemoveAt(0);
+  EXPECT_EQ("Kiel", NameFor(dir, "04511"));
+  entries.Add(Entry("040", "Hamburg"));
+  dir.Add(Entry("089", "München"));  // an append after an unseen change
+  EXPECT_EQ("Hamburg", NameFor(dir, "040"));
+  EXPECT_EQ("München", NameFor(dir, "89"));
+}
+
 TEST(FindCaller, CopyHasItsOwnEntriesAndIndex) {
   CallerDirectory dir;
   dir.Add(Entry("0451*", "Kiel"));
