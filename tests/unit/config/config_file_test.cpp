@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -352,6 +353,18 @@ TEST_F(ConfigFile, UncreatableNewFileKeepsTheOldOne) {
   const std::string old = "0451|Alt|0|0|-1\r\n";
   WriteFile(DatPath(), old);
   ASSERT_EQ(0, mkdir((DatPath() + ".new").c_str(), 0700));  // the new file cannot be made
+  MonitorConfig cfg(Dir());
+  cfg.Changed = 1;
+  EXPECT_FALSE(cfg.SaveConfig());
+  EXPECT_EQ(old, ReadFile(DatPath()));
+  EXPECT_EQ(1u, boxes.size());
+}
+
+TEST_F(ConfigFile, FullDiskDuringTheWriteKeepsTheOldFile) {
+  const std::string old = "0451|Alt|0|0|-1\r\n";
+  WriteFile(DatPath(), old);
+  // The new file lands on a device that is always full: the write itself fails.
+  ASSERT_EQ(0, symlink("/dev/full", (DatPath() + ".new").c_str()));
   MonitorConfig cfg(Dir());
   cfg.Changed = 1;
   EXPECT_FALSE(cfg.SaveConfig());
