@@ -159,6 +159,14 @@ int main() {
   std::printf("Klingo.dat save (%d entries):     %10.3f ms\n", kEntries, save * 1e3);
   std::printf("Klingo.dat load (%d entries):     %10.3f ms (%u entries read)\n", kEntries,
               load * 1e3, loaded);
+  // Part of the load: the owning array grows by a fixed step, so filling it copies the
+  // slot buffer again and again.
+  const double fill = Median([&] {
+    AnruferNamenPtrDynaArray a;
+    const AnruferNamen e{};
+    for (int i = 0; i < kEntries; ++i) a.Add(e);
+  });
+  std::printf("  filling the owning array alone:  %10.3f ms\n", fill * 1e3);
   std::system(("rm -rf '" + dir + "'").c_str());
   return sink == 42 ? 2 : 0;  // keeps the look-ups from being optimised away
 }
