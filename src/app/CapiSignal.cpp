@@ -4,7 +4,16 @@
 
 #include "app/MonitorApp.h"
 
+namespace {
+BOOL CALLBACK PostSignal(HWND window, LPARAM) {
+  PostMessageA(window, kCapiSignalMessage, kCapiSignalWParam, kCapiSignalLParam);
+  return TRUE;
+}
+}  // namespace
+
+// Every top-level window gets the message. A post to HWND_BROADCAST would not do: the system
+// broadcasts only system messages and registered ones, and this id is neither.
 extern "C" __declspec(dllexport) int CAPISignalFunc() {
-  PostMessageA(HWND_BROADCAST, kCapiSignalMessage, kCapiSignalWParam, kCapiSignalLParam);
+  EnumWindows(&PostSignal, 0);
   return 1;
 }
