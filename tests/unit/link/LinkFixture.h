@@ -179,6 +179,8 @@ class LinkTest : public ::testing::Test {
     SetClock(Ticks, nullptr);
     tracePath_ = ::testing::TempDir() + "link_" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".trc";
+    for (std::size_t i = ::testing::TempDir().size(); i < tracePath_.size(); ++i)
+      if (tracePath_[i] == '/') tracePath_[i] = '_';
     std::remove(tracePath_.c_str());
     access = new CAPIAccess(1, 3, 2048, nullptr);
   }
