@@ -23,7 +23,8 @@ bool SaveBmp(HWND hwnd, const std::string& path) {
   void* bits = nullptr;
   HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(mem, bmp);
-  PrintWindow(hwnd, mem, 0);
+  // PrintWindow leaves the controls out under Wine: copy what the screen shows.
+  BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
   GdiFlush();
   DWORD stride = (w * 3 + 3) & ~3u;
   BITMAPFILEHEADER fh{};
@@ -59,7 +60,13 @@ int main(int argc, char** argv) {
       CreatedDialog dlg(lib.Handle(), kDialogIds[i]);
       if (!dlg.Handle()) continue;
       SetWindowPos(dlg.Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
-      UpdateWindow(dlg.Handle());
+      RedrawWindow(dlg.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      DWORD until = GetTickCount() + 300;
+      MSG msg;
+      while (GetTickCount() < until) {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        Sleep(10);
+      }
       std::string path = out + "\\" + std::string(file, 9) + "_" + std::to_string(kDialogIds[i]) + ".bmp";
       SaveBmp(dlg.Handle(), path);
     }
