@@ -34,7 +34,7 @@ struct ListFontDesc {
   std::uint8_t ClipPrecision;
   std::uint8_t Quality;
   std::uint8_t PitchAndFamily;
-  char FaceName[32];  // at most 31 characters
+  char FaceName[32];  // at most 31 characters (the rest of the line is cut)
 };
 
 // Indexes of ListColors.
@@ -96,8 +96,8 @@ class MonitorConfig {
   std::int32_t SaveAllCalls;          // 1
   std::uint16_t WatchedDigits;        // 0x3FF
   std::int32_t AlwaysOnTop;           // 1
-  char DdeServiceName[32];            // "Klingo"
-  char DdeTopicName[32];              // "Rufnummer"
+  char DdeServiceName[32];            // "Klingo", at most 31 characters
+  char DdeTopicName[32];              // "Rufnummer", at most 31 characters
   std::int32_t DdeAllCalledNumbers;   // 0
   ScreenPoint IconPos;                // -1, -1 (none stored)
   ScreenPoint WindowPos;              // 0, 0
@@ -117,23 +117,23 @@ class MonitorConfig {
   std::uint32_t DInfoStartMode;       // 3
   std::uint32_t DInfoShowTime;        // 0
   std::uint32_t DInfoQueryMode;       // 0
-  char DInfoPath[256];                // ""
+  char DInfoPath[256];                // "", at most 255 characters
   ListFontDesc ListFont;              // all 0
   std::uint32_t DoubleClickAction;    // 0
   // The two double-click texts hold at most 199 characters each, so that their "$R" line
   // stays within the 511 characters the reader takes of a line.
-  char DoubleClickProgram[200];       // ""
-  char DoubleClickComString[200];     // ""
+  char DoubleClickProgram[200];       // "", at most 199 characters
+  char DoubleClickComString[200];     // "", at most 199 characters
   std::uint32_t DoubleClickComPort;   // 0
   std::int32_t DoubleClickConfirm;    // 0
-  char DdeClientServer[140];          // ""
-  char DdeClientTopic[32];            // ""
-  char DdeClientFormat[256];          // ""
-  char DdeClientItem[32];             // ""
-  char DataReceiveDirectory[256];     // ""
-  char DataReceiveNumber[40];         // ""
+  char DdeClientServer[140];          // "", at most 139 characters
+  char DdeClientTopic[32];            // "", at most 31 characters
+  char DdeClientFormat[256];          // "", at most 255 characters
+  char DdeClientItem[32];             // "", at most 31 characters
+  char DataReceiveDirectory[256];     // "", at most 255 characters
+  char DataReceiveNumber[40];         // "", at most 39 characters
   std::int32_t DataReceiveFlag;       // 0
-  char SpareText[40];                 // ""
+  char SpareText[40];                 // "", at most 39 characters
   std::uint32_t ListColors[4];        // kDefaultListColor each
   std::int32_t DInfoCdMessage;        // 1
   std::int32_t DInfoSilentNotFound;   // 0
