@@ -73,9 +73,10 @@ class MonitorConfig {
   // The reader's parts, also used by the fuzz target and the tests.
   // One line without its line end: a '#', '$' or '@' record or a directory line.
   void ReadLine(const char* line);
-  // Splits a whole file's bytes into lines as the reader does (a line ends at LF, or at CR,
-  // which takes the byte after it along; at most 511 characters of a line are kept; reading
-  // stops at the first empty line) and reads each.
+  // Splits a whole file's bytes into lines as the reader does and reads each: a line ends at
+  // LF, or at CR, which takes the byte after it along; the first 511 characters of a line
+  // are kept and the rest of that line is dropped (it never becomes a line of its own);
+  // reading stops at the first empty line.
   void ReadText(const char* data, std::size_t size);
   // The steps after the lines: migration (message + SaveConfig), DDE name defaults, legacy
   // position, IconPos clamp.
