@@ -3,6 +3,7 @@
 // in which nothing overlaps, nothing lies outside the dialog and every text fits.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -501,18 +502,23 @@ TEST(LangDialogs, EnglishTemplatesHaveTheirControls) {
   LangLibrary en("klingo32e.dll");
   ASSERT_NE(en.Handle(), nullptr) << en.Path();
   std::vector<DialogSpec> specs = EnglishDialogs();
-  ASSERT_EQ(specs.size(), static_cast<size_t>(kDialogCount)) << "a template without a check";
+  std::set<int> described, templates(kDialogIds, kDialogIds + kDialogCount);
+  for (const DialogSpec& spec : specs) described.insert(spec.id);
+  EXPECT_EQ(described, templates) << "every template is described once";
   for (const DialogSpec& spec : specs) {
     CreatedDialog dlg(en.Handle(), spec.id);
     ASSERT_NE(dlg.Handle(), nullptr) << "dialog " << spec.id << " does not load";
-    if (spec.caption) EXPECT_EQ(dlg.Caption(), spec.caption) << "dialog " << spec.id;
+    if (spec.caption) {
+      EXPECT_EQ(dlg.Caption(), spec.caption) << "dialog " << spec.id;
+    }
     ExpectFont(dlg.Handle(), spec);
     ExpectControls(dlg.Controls(), spec);
   }
 }
 
 // The same controls in the same order in both libraries; only the German special-settings
-// dialogs add the reject-cause list 231 (with its label) at the end.
+// dialogs add the reject-cause list 231 (with its label) at the end, and only the German
+// double-click dialog offers its second choice (the D-Info look-up).
 TEST(LangDialogs, GermanTemplatesHaveTheSameControls) {
   LangLibrary en("klingo32e.dll");
   LangLibrary de("klingo32d.dll");
@@ -535,8 +541,9 @@ TEST(LangDialogs, GermanTemplatesHaveTheSameControls) {
     }
     ASSERT_EQ(gc.size(), ec.size()) << "German dialog " << id;
     for (size_t k = 0; k < ec.size(); ++k) {
-      EXPECT_TRUE(gc[k].id == ec[k].id && gc[k].kind == ec[k].kind && gc[k].enabled == ec[k].enabled &&
-                  gc[k].visible == ec[k].visible)
+      bool offeredInGerman = id == 1050 && ec[k].id == 301;
+      EXPECT_TRUE(gc[k].id == ec[k].id && gc[k].kind == ec[k].kind &&
+                  gc[k].enabled == (ec[k].enabled || offeredInGerman) && gc[k].visible == ec[k].visible)
           << "dialog " << id << " control " << k << ": German " << Describe(gc[k]) << ", English "
           << Describe(ec[k]);
       EXPECT_EQ(gc[k].text.empty(), ec[k].text.empty()) << "dialog " << id << ": " << Describe(gc[k]);
