@@ -102,6 +102,17 @@ bool FileExists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool SetDriverLoadOrder(const char* order) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\klingo32.exe\\DllOverrides", 0,
+                      nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return false;
+  LONG r = RegSetValueExA(key, "capi2032", 0, REG_SZ, reinterpret_cast<const BYTE*>(order),
+                          static_cast<DWORD>(std::strlen(order) + 1));
+  RegCloseKey(key);
+  return r == ERROR_SUCCESS;
+}
+
 std::string ConfigFile(const std::vector<std::string>& records) {
   std::string out;
   for (const auto& r : records) out += r + "\r\n";
@@ -211,8 +222,10 @@ Klingo::~Klingo() {
 
 bool Klingo::Start(const ProgramDir& dir, const std::string& args,
                    const std::map<std::string, std::string>& env) {
-  // an earlier run that ended by force may have left its instance mark on the desktop
-  RemovePropA(GetDesktopWindow(), "hKlingoWnd32");
+  // an earlier run that ended by force may have left its instance mark on the desktop; a mark
+  // naming a live window is another instance and stays
+  HWND mark = static_cast<HWND>(GetPropA(GetDesktopWindow(), "hKlingoWnd32"));
+  if (mark && !IsWindow(mark)) RemovePropA(GetDesktopWindow(), "hKlingoWnd32");
   std::string cmd = "\"" + dir.Path("klingo32.exe") + "\"";
   if (!args.empty()) cmd += " " + args;
   std::vector<char> cmdBuf(cmd.begin(), cmd.end());
@@ -387,7 +400,8 @@ void Klingo::Kill() {
     TerminateProcess(pi_.hProcess, 99);
     WaitForSingleObject(pi_.hProcess, 5000);
   }
-  RemovePropA(GetDesktopWindow(), "hKlingoWnd32");
+  HWND mark = static_cast<HWND>(GetPropA(GetDesktopWindow(), "hKlingoWnd32"));
+  if (mark && !IsWindow(mark)) RemovePropA(GetDesktopWindow(), "hKlingoWnd32");
 }
 
 // ---- windows of another process ---------------------------------------------------------------

@@ -30,6 +30,11 @@ std::string ReadFileText(const std::string& path);
 bool WriteFileText(const std::string& path, const std::string& text);
 bool FileExists(const std::string& path);
 
+// Load order of capi2032 for klingo32.exe under Wine (the AppDefaults key of the prefix):
+// "native,builtin" takes CAPI2032.DLL of the program directory, "" disables the library. Wine
+// reads WINEDLLOVERRIDES from the Unix environment only, so a child's block cannot set it.
+bool SetDriverLoadOrder(const char* order);
+
 // Klingo.dat for a case: the records given (each without its line end), CR LF after each.
 std::string ConfigFile(const std::vector<std::string>& records);
 

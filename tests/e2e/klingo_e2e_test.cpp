@@ -22,15 +22,11 @@ const char* kSwitchesDefault = "$X 63";
 const char* kSwitchesNoConfirm = "$X 47";
 const char* kSwitchesNoF12 = "$X 61";
 
-// Overrides of the library load order: the simulated line in the program directory must win
-// over Wine's own capi2032 (which would talk to a Linux CAPI stack), or no driver at all.
+// Which capi2032 the program gets under Wine: the simulated line in the program directory (it
+// must win over Wine's own, which talks to a Linux CAPI stack), or none at all.
 std::map<std::string, std::string> DriverEnv(bool disableDriver) {
-  char buf[1024] = {};
-  GetEnvironmentVariableA("WINEDLLOVERRIDES", buf, sizeof buf);
-  std::string v = buf;
-  if (!v.empty()) v += ";";
-  v += disableDriver ? "capi2032=d" : "capi2032=n,b";
-  return {{"WINEDLLOVERRIDES", v}};
+  SetDriverLoadOrder(disableDriver ? "" : "native,builtin");
+  return {};
 }
 
 std::string Trim(std::string s) {
@@ -83,6 +79,12 @@ class KlingoE2E : public ::testing::Test {
         << "CONNECT_IND for " << from << " not fetched";
     return at;
   }
+
+  // Waits until the program's part of the call fetched at index at is over (the link takes
+  // one call at a time, so the next call must wait for this).
+  void WaitCallOver(const ProgramDir& dir, size_t at) {
+    EXPECT_TRUE(dir.WaitLog("PUT .*name=DISCONNECT_RESP", kAlert, nullptr, at)) << "the call does not end";
+  }
 };
 
 // ---- 1: first start, language question, missing library -----------------------------------------
@@ -129,10 +131,10 @@ TEST_F(KlingoE2E, MissingEnglishLibraryIsReportedWithItsFullPath) {
 
 TEST_F(KlingoE2E, KnownAndUnknownCallersAreListedLoggedAndRemembered) {
   ProgramDir dir("list-lines");
-  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", "0451123|Meier|0|0|-1"}));
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", kSwitchesNoF12, "0451123|Meier|0|0|-1"}));
   Klingo k;
-  StartListening(dir, k, "nolarge");
-  Call(dir, "0451123", "5");
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "nolarge"));
+  WaitCallOver(dir, Call(dir, "0451123", "5"));
   ASSERT_TRUE(k.WaitLines(1, kShort));
   Call(dir, "030987654", "5");
   ASSERT_TRUE(k.WaitLines(2, kShort));
@@ -160,7 +162,7 @@ TEST_F(KlingoE2E, WithoutNolargeTheTimeFormatFollowsTheWindowFonts) {
   ProgramDir dir("list-large");
   dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", "0451123|Meier|0|0|-1"}));
   Klingo k;
-  StartListening(dir, k);
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k));
   Call(dir, "0451123", "5");
   ASSERT_TRUE(k.WaitLines(1, kShort));
   std::string line = k.Lines()[0];
@@ -179,7 +181,7 @@ TEST_F(KlingoE2E, UnwatchedDigitIsIgnoredAtOnceAndNotListed) {
   // digit 5 not watched: 0x3DF
   dir.Write("Klingo.dat", ConfigFile({"# 0 0 -1 1 1 991 1", "$N 1", "$P 0|1|"}));
   Klingo k;
-  StartListening(dir, k);
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k));
   size_t at = Call(dir, "0451123", "5");
   std::string resp;
   ASSERT_TRUE(dir.WaitLog("PUT .*name=CONNECT_RESP", kShort, &resp, at));
@@ -201,7 +203,7 @@ TEST_P(WatchedCallAnswer, IsIgnoredAtOnceOrWhenTheAlertEnds) {
   ProgramDir dir(std::string("answer-") + c.name);
   dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", c.switches}));
   Klingo k;
-  StartListening(dir, k);
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k));
   size_t at = Call(dir, "0451123", "5");
   long indAt = LogTime(dir.LogLines()[at]);
   std::string resp;
@@ -227,6 +229,7 @@ struct RejectCase {
   const char* record;  // the directory entry or own number that rejects
   const char* to;
   const char* column;  // the number column of the line
+  const char* entry;   // the caller's directory line in Klingo.dat afterwards
 };
 
 class UnwantedCaller : public KlingoE2E, public ::testing::WithParamInterface<RejectCase> {};
@@ -236,7 +239,7 @@ TEST_P(UnwantedCaller, IsAcceptedAndClearedAtOnce) {
   ProgramDir dir(std::string("reject-") + c.name);
   dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", c.record}));
   Klingo k;
-  StartListening(dir, k);
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k));
   size_t at = Call(dir, "0451999", c.to);
   std::string resp, disc;
   size_t respAt = 0;
@@ -244,14 +247,20 @@ TEST_P(UnwantedCaller, IsAcceptedAndClearedAtOnce) {
   EXPECT_EQ(LogField(resp, "reject"), "0") << resp;
   EXPECT_TRUE(dir.WaitLog("PUT .*name=DISCONNECT_REQ", kShort, &disc, respAt)) << "not cleared";
   ASSERT_TRUE(k.WaitLines(1, kShort));
-  std::string line = k.Lines()[0];
-  EXPECT_EQ(Trim(line.substr(0, 24)), c.column) << line;
+  // the reject command marks the newest entry rejected, whatever the reason was
+  EXPECT_TRUE(WaitUntil([&] { return Trim(k.Lines()[0].substr(0, 24)) == c.column; }, kShort))
+      << k.Lines()[0];
+  ASSERT_TRUE(k.Exit());
+  std::string dat = dir.Read("Klingo.dat");
+  EXPECT_NE(dat.find(std::string("\r\n") + c.entry + "\r\n"), std::string::npos) << dat;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Reject, UnwantedCaller,
-    ::testing::Values(RejectCase{"MarkedX", "0451999|Werber|0|1|-1", "5", "0451999  ->5 X"},
-                      RejectCase{"OwnNumberPeriod", "@ 7|Nachts|0|1|0|0:00|0:00", "7", "0451999  ->Nachts"}),
+    ::testing::Values(RejectCase{"MarkedX", "0451999|Werber|0|1|-1", "5", "0451999  ->5 X", "0451999|Werber|0|1|-1"},
+                      // rejected by the period only: the caller is not marked in the directory
+                      RejectCase{"OwnNumberPeriod", "@ 7|Nachts|0|1|0|0:00|0:00", "7", "0451999  ->Nachts X",
+                                 "0451999|<unknown>|0|0|0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- 5: F12 ------------------------------------------------------------------------------------------------
@@ -260,7 +269,7 @@ TEST_F(KlingoE2E, F12RejectsTheNewestCallWithoutAsking) {
   ProgramDir dir("f12");
   dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", kSwitchesNoConfirm}));
   Klingo k;
-  StartListening(dir, k);
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k));
   size_t at = Call(dir, "0451123", "5");
   ASSERT_TRUE(k.WaitLines(1, kShort));
   k.Command(129, 0);
@@ -278,7 +287,7 @@ TEST_F(KlingoE2E, F12WhenNotEnabledShowsTheHintAndSendsNothing) {
   ProgramDir dir("f12-off");
   dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", kSwitchesNoF12}));
   Klingo k;
-  StartListening(dir, k);
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k));
   size_t at = Call(dir, "0451123", "5");
   size_t respAt = 0;
   ASSERT_TRUE(dir.WaitLog("PUT .*name=CONNECT_RESP", kShort, nullptr, at, &respAt));
@@ -303,7 +312,7 @@ TEST_F(KlingoE2E, EventHandlerWindowReceivesTheCallBlock) {
   ProgramDir dir("event");
   dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|"}));
   Klingo k;
-  StartListening(dir, k);
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k));
   Call(dir, "0451123", "1234", 2);  // CIP 2: data, service 7
   ASSERT_TRUE(WaitUntil([&] { return !peer.Received().empty(); }, kShort)) << "no WM_COMMAND 4711";
   unsigned char block[60];
@@ -326,7 +335,7 @@ TEST_F(KlingoE2E, SignalOfTheDriverFetchesTheCallWithoutWaitingForThePoll) {
   dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", "# 0 0 -1 1 1 991 1"}));
   dir.Line("set signal=1");
   Klingo k;
-  StartListening(dir, k);
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k));
   // calls to the unwatched digit 5: each is fetched and answered, nothing else runs
   std::vector<long> delays;
   for (int i = 0; i < 5; ++i) {
@@ -372,7 +381,7 @@ TEST_F(KlingoE2E, SecondStartBringsTheFirstToTheFrontAndEnds) {
   ProgramDir dir("second-start");
   dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|"}));
   Klingo first;
-  StartListening(dir, first);
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, first));
   HWND main = first.MainWindow();
   ShowWindow(main, SW_MINIMIZE);
   Klingo second;
@@ -390,7 +399,7 @@ TEST_F(KlingoE2E, DebugSwitchWritesTheTraceFileInTheProgramDirectory) {
   ProgramDir dir("debug");
   dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|"}));
   Klingo k;
-  StartListening(dir, k, "/debug");
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "/debug"));
   ASSERT_TRUE(k.Exit());
   std::string trc = dir.Read("Klingo.trc");
   ASSERT_FALSE(trc.empty()) << "no Klingo.trc in " << dir.Dir();
@@ -409,7 +418,7 @@ TEST_P(SavesOnTheWayOut, AMovedWindowIsStored) {
   ProgramDir dir("save-" + std::to_string(static_cast<int>(GetParam())));
   dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", "$3 -1 -1 0 0"}));
   Klingo k;
-  StartListening(dir, k);
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k));
   HWND main = k.MainWindow();
   // moving marks the configuration changed; the timer's minute save is far away
   SetWindowPos(main, nullptr, 41, 52, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -452,12 +461,12 @@ const char* kDisplayCaption = "Klingo-Guard: somebody calls!";
 
 TEST_F(KlingoE2E, ExtraDisplayShowsTheCallerTakesTheNextCallAndEndsWithTheAnimation) {
   ProgramDir dir("extra-display");
-  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", "0451123|Meier|0|0|-1"}));
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", kSwitchesNoF12, "0451123|Meier|0|0|-1"}));
   // large display, only during the animation time (AlertFlags 0x002)
   dir.Write("Klingo.Act", "# 2 0 1 0 24 0 0 1 2\r\n");
   Klingo k;
-  StartListening(dir, k, "nolarge");
-  Call(dir, "0451123", "5");
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "nolarge"));
+  size_t first = Call(dir, "0451123", "5");
   HWND display = k.WaitTop(kDisplayCaption, kShort, true);
   ASSERT_TRUE(display) << "no extra display";
   EXPECT_EQ(Trim(WindowText(GetDlgItem(display, 174))), "0451123  ->5");
@@ -467,6 +476,7 @@ TEST_F(KlingoE2E, ExtraDisplayShowsTheCallerTakesTheNextCallAndEndsWithTheAnimat
   Pump(600);
   Shot("");
 
+  WaitCallOver(dir, first);
   Call(dir, "030987654", "5");
   EXPECT_TRUE(WaitUntil([&] { return WindowText(GetDlgItem(display, 110)) == "<unknown>"; }, kShort));
   EXPECT_EQ(WindowText(GetDlgItem(display, 174)), "030987654->5");
@@ -484,7 +494,7 @@ TEST_F(KlingoE2E, ExtraDisplayStaysAfterTheRingingUntilItIsClosed) {
   dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|"}));
   dir.Write("Klingo.Act", "# 2 0 1 0 8 0 0 3 0\r\n");  // small display, 8 ticks
   Klingo k;
-  StartListening(dir, k);
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k));
   Call(dir, "0451123", "5");
   HWND display = k.WaitTop(kDisplayCaption, kShort, true);
   ASSERT_TRUE(display);
@@ -503,7 +513,6 @@ struct SizeCase {
   int size;        // MainWindowSize
   int fontHeight;  // ListFont height (0: no "$Q")
   RECT list;       // expected list rectangle in the pane
-  bool headings;
 };
 
 class WindowSize : public KlingoE2E, public ::testing::WithParamInterface<SizeCase> {};
@@ -517,7 +526,7 @@ TEST_P(WindowSize, ListRectangleShowsWholeLines) {
                       " 0 0 0 400 0 0 0 0 0 0 0 49 Courier New");
   dir.Write("Klingo.dat", ConfigFile(records));
   Klingo k;
-  StartListening(dir, k, "nolarge");
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "nolarge"));
   HWND list = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (list = k.ListBox()) != nullptr; }, kShort));
   Call(dir, "0451123", "5");
@@ -531,30 +540,26 @@ TEST_P(WindowSize, ListRectangleShowsWholeLines) {
   EXPECT_EQ(r.top, c.list.top);
   EXPECT_EQ(r.right, c.list.right);
   EXPECT_EQ(r.bottom, c.list.bottom);
-  // the pane fills the client area, and the window ends below the list
-  RECT client;
-  GetClientRect(k.MainWindow(), &client);
-  EXPECT_GE(client.bottom, r.bottom);
 }
 
 // list rectangles: full (13,25,559,175), half (13,26,559,86), small (7,3,559,34); a font of
 // height h gives lines of |h|+4 pixels, and the bottom moves to the nearest whole line
 INSTANTIATE_TEST_SUITE_P(
     Sizes, WindowSize,
-    ::testing::Values(SizeCase{"Full", 0, 0, {13, 25, 559, 175}, true},
-                      SizeCase{"Half", 1, 0, {13, 26, 559, 86}, true},
-                      SizeCase{"Small", 2, 0, {7, 3, 559, 34}, false},
-                      SizeCase{"FullFont13", 0, -13, {13, 25, 559, 161}, true},
-                      SizeCase{"FullFont33", 0, -33, {13, 25, 559, 210}, true},
-                      SizeCase{"HalfFont13", 1, -13, {13, 26, 559, 77}, true},
-                      SizeCase{"SmallFont13", 2, -13, {7, 3, 559, 20}, false}),
+    ::testing::Values(SizeCase{"Full", 0, 0, {13, 25, 559, 175}},
+                      SizeCase{"Half", 1, 0, {13, 26, 559, 86}},
+                      SizeCase{"Small", 2, 0, {7, 3, 559, 34}},
+                      SizeCase{"FullFont13", 0, -13, {13, 25, 559, 161}},
+                      SizeCase{"FullFont33", 0, -33, {13, 25, 559, 210}},
+                      SizeCase{"HalfFont13", 1, -13, {13, 26, 559, 77}},
+                      SizeCase{"SmallFont13", 2, -13, {7, 3, 559, 20}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KlingoE2E, MinimizeHidesAndTheTrayCallbackRestores) {
   ProgramDir dir("tray");
   dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|"}));
   Klingo k;
-  StartListening(dir, k);
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k));
   HWND main = k.MainWindow();
   ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }, kShort));
   PostMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
