@@ -4,7 +4,11 @@
 #include <mmsystem.h>
 
 bool Win32ActionPlatform::PlaySoundFile(const char* path) {
-  // Asynchronous: the call processing does not wait for the sound.
+  // Asynchronous: the call processing does not wait for the sound. An asynchronous
+  // PlaySound answers TRUE before it has looked for the file, so a missing file is found
+  // here, where the user can still be told.
+  char found[MAX_PATH];
+  if (SearchPathA(nullptr, path, nullptr, MAX_PATH, found, nullptr) == 0) return false;
   return PlaySoundA(path, nullptr, SND_ASYNC | SND_FILENAME | SND_NODEFAULT) != FALSE;
 }
 
