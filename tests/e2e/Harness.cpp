@@ -473,6 +473,11 @@ LRESULT CALLBACK EventHandlerWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
     if (self) self->received_.push_back(lp);
     return 0;
   }
+  if (msg == 0x2630 && wp == 7788 && lp == 112233) {
+    auto* self = reinterpret_cast<EventHandlerWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (self) ++self->signals_;
+    return 0;
+  }
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
 

@@ -133,18 +133,21 @@ HWND FindChild(HWND parent, int id);
 bool Click(HWND button);
 
 // A top-level window of the harness with the caption "KlingoEventHandler": it records the
-// lParam of every WM_COMMAND 4711 it receives.
+// lParam of every WM_COMMAND 4711 it receives, and counts the driver's signal message (0x2630
+// with 7788 / 112233), which a broadcast brings to every top-level window.
 class EventHandlerWindow {
  public:
   EventHandlerWindow();
   ~EventHandlerWindow();
   HWND Hwnd() const { return hwnd_; }
   const std::vector<LPARAM>& Received() const { return received_; }
+  int Signals() const { return signals_; }
 
  private:
   static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
   HWND hwnd_ = nullptr;
   std::vector<LPARAM> received_;
+  int signals_ = 0;
 };
 
 // Copies the whole screen into a BMP file (for people to look at; nothing is asserted).

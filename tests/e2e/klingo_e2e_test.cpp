@@ -331,6 +331,7 @@ TEST_F(KlingoE2E, EventHandlerWindowReceivesTheCallBlock) {
 // ---- 7: the driver's signal --------------------------------------------------------------------------------
 
 TEST_F(KlingoE2E, SignalOfTheDriverFetchesTheCallWithoutWaitingForThePoll) {
+  EventHandlerWindow peer;  // a top-level window that sees the broadcast too
   ProgramDir dir("signal");
   dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", "# 0 0 -1 1 1 991 1"}));
   dir.Line("set signal=1");
@@ -353,6 +354,7 @@ TEST_F(KlingoE2E, SignalOfTheDriverFetchesTheCallWithoutWaitingForThePoll) {
   for (long d : delays) all += std::to_string(d) + " ";
   // the timer polls every 300 ms; the signal makes the fetch follow within a few ms
   EXPECT_LT(delays[delays.size() / 2], 100) << "delays (ms): " << all;
+  EXPECT_GT(peer.Signals(), 0) << "the driver's broadcast reached no other window either";
 }
 
 // ---- 8: no driver -------------------------------------------------------------------------------------------
