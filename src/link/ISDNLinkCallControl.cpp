@@ -122,6 +122,9 @@ void ISDNLinkBase::ConnectRequest(const char* number, std::uint16_t service,
 }
 
 void ISDNLinkBase::ConnectResp(int answer) {
+  // A link on an unregistered access has no request buffer: a command of the user must
+  // not stop the program there.
+  if (!valid_) return;
   std::uint8_t* lengthField;
   std::uint8_t* p;
   std::uint8_t* msg = NewMessage(kCmdConnect, kResp, &p, &lengthField);
@@ -140,6 +143,7 @@ void ISDNLinkBase::ConnectResp(int answer) {
 
 void ISDNLinkBase::DisconnectRequest(int reason) {
   if (trace_) trace_->Write("\n===> DisconnectRequest( %d )", reason & 0xFF);
+  if (!valid_) return;
   std::uint8_t* p;
   std::uint8_t* msg = NewMessage(kCmdDisconnect, kReq, &p, nullptr);
   Put32(p, plci_);

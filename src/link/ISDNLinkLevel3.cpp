@@ -26,6 +26,7 @@ ISDNLinkLevel3::~ISDNLinkLevel3() {
 
 void ISDNLinkLevel3::ConnectB3Request() {
   if (trace_) trace_->Write("\n===> ConnectB3Request()");
+  if (!valid_) return;
   SendSimple(kCmdConnectB3, kReq, plci_);
 }
 

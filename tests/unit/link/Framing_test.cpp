@@ -276,6 +276,9 @@ TEST_F(LinkTest, SendFailureIsTracedAndUnregisteredLinkSendsNothing) {
   driver.ClearPuts();
   EXPECT_EQ(0, unregistered.ListenRequest(0, 0, 0, nullptr));
   unregistered.ConnectRequest("1", 1, nullptr);
+  unregistered.ConnectResp(1);        // from a menu command: no request buffer, no stop
+  unregistered.DisconnectRequest(1);
+  unregistered.ConnectB3Request();
   EXPECT_TRUE(driver.puts.empty());
 }
 
