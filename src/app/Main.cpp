@@ -12,6 +12,7 @@
 #include "app/ShellRules.h"
 #include "app/Win32Seams.h"
 #include "config/MonitorConfig.h"
+#include "util/LangText.h"
 #include "dialogs/RufGrossAnzDlg.h"
 #include "zapp/zApp.h"
 

@@ -236,8 +236,12 @@ void MonitorApp::RestoreWindowPos() {
   RECT client = ClientRect();
   Show(SW_HIDE);
   const ScreenPoint& pos = Config().WindowPos;
-  MoveWindow(Handle(), pos.x, pos.y, client.right + 1,
-             client.bottom + GetSystemMetrics(SM_CYMENU) + GetSystemMetrics(SM_CYCAPTION) + 1, TRUE);
+  // The window is sized so that it keeps the client area the layout made: adding only the
+  // menu bar and the caption would cut the frame's share off the list on current systems.
+  RECT outer{0, 0, client.right + 1, client.bottom + 1};
+  AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrA(Handle(), GWL_STYLE)),
+                     Menu() != nullptr, static_cast<DWORD>(GetWindowLongPtrA(Handle(), GWL_EXSTYLE)));
+  MoveWindow(Handle(), pos.x, pos.y, outer.right - outer.left, outer.bottom - outer.top, TRUE);
   if (StartShowState == SW_SHOWMINIMIZED || StartShowState == SW_SHOWMINNOACTIVE) return;
   Show(SW_SHOWNORMAL);
   if (ListBoxHandle() != nullptr) listBox_->Focus();
@@ -320,6 +324,7 @@ void MonitorApp::StoreWindowPos(bool asIcon) {
 }
 
 void MonitorApp::RestoreFromTray() {
+  StopLedFlasher();
   ShowWindow(Handle(), SW_RESTORE);
   SetForegroundWindow(Handle());
   SetActiveWindow(Handle());
@@ -372,6 +377,7 @@ LRESULT MonitorApp::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
         case SC_RESTORE:
+          StopLedFlasher();
           currentIcon_ = icons_[0].Get();
           std::snprintf(TitleText_, sizeof TitleText_, "%s", LangText(101).c_str());
           SetText(TitleText_);
@@ -390,6 +396,13 @@ LRESULT MonitorApp::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         default:
           break;
       }
+      break;
+    case WM_SIZE:
+      // The pane fills the client area whatever sized the window.
+      if (pane_.IsCreated() && wParam != SIZE_MINIMIZED) pane_.Move(0, 0, LOWORD(lParam), HIWORD(lParam));
+      break;
+    case WM_INITMENU:
+      StopLedFlasher();
       break;
     case WM_SETFOCUS:
       if (ListBoxHandle() != nullptr) listBox_->Focus();
