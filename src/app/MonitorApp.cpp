@@ -8,6 +8,7 @@
 #include "actions/Win32ActionPlatform.h"
 #include "app/CapiMonitor.h"
 #include "app/ShellRules.h"
+#include "app/Win32Seams.h"
 #include "capi/TraceLog.h"
 #include "config/ConfigDesktop.h"
 #include "config/MonitorConfig.h"
@@ -53,6 +54,7 @@ MonitorApp::MonitorApp(int width, int height)
          CW_USEDEFAULT, CW_USEDEFAULT, width, height);
   lines_.CallList.RemoveAll();
   TheMonitorApp = this;
+  SetMessageOwnerWindow(Handle());  // messages from here on belong to this window
   ConfigDesktop desktop = GetConfigDesktop();
   desktop.MainWindowPlacement = &MainWindowPlacement;
   SetConfigDesktop(desktop);
@@ -132,6 +134,7 @@ MonitorApp::~MonitorApp() {
   trace_.reset();
   SetMonitorWindow(nullptr);
   if (TheConfig != nullptr) TheConfig->SaveConfig();
+  SetMessageOwnerWindow(nullptr);
   TheMonitorApp = nullptr;
   ConfigDesktop desktop = GetConfigDesktop();
   desktop.MainWindowPlacement = nullptr;
