@@ -11,13 +11,14 @@ DatablockList::~DatablockList() { Clear(); }
 
 bool DatablockList::Append(const std::uint8_t* data, unsigned length, std::int32_t key) {
   if (length == 0) length = blockSize_;
+  // No block size (a link on an unregistered access) cuts nothing, as with an unlimited one.
+  unsigned limit = (blockSize_ == kUnlimited || blockSize_ == 0) ? 0xFFFFu : blockSize_;
   Block** tail = &head_;
   while (*tail) tail = &(*tail)->next;
   unsigned done = 0;
   do {
     unsigned n = length - done;
-    if (blockSize_ != kUnlimited && n > blockSize_) n = blockSize_;
-    if (n > 0xFFFF) n = 0xFFFF;
+    if (n > limit) n = limit;
     void* raw = ::operator new(sizeof(Block) + n, std::nothrow);
     Block* pstDataNode = static_cast<Block*>(raw);
     KLINGO_ASSERT(pstDataNode != 0, "ISDNLINK");

@@ -146,6 +146,10 @@ TEST(DatablockListTest, CutsIntoBlocksAndTakesThemBack) {
   list.Clear();
   EXPECT_EQ(0, list.Count());
   EXPECT_FALSE(list.TakeFirst(buffer.data(), &length));
+
+  DatablockList noSize(0);  // the lists of a link on an unregistered access
+  noSize.Append(data.data(), 5000, -1);
+  EXPECT_EQ(1, noSize.Count());
 }
 
 }  // namespace
