@@ -39,12 +39,12 @@ class LogFile {
 class Host : public capisim::LineHost {
  public:
   LogFile log;
+  const Line* line = nullptr;
   int pendingSignals = 0;  // broadcasts owed, posted once the lock is left
-  bool signalOn = false;
 
-  void WriteLog(const std::string& line) override { log.Write(line); }
+  void WriteLog(const std::string& text) override { log.Write(text); }
   void Queued(uint16_t) override {
-    if (signalOn) ++pendingSignals;
+    if (line && line->Signal()) ++pendingSignals;
   }
   bool ReadAppMemory(uint64_t address, size_t n, std::vector<uint8_t>& out) override {
     const void* p = reinterpret_cast<const void*>(static_cast<uintptr_t>(address));
@@ -62,6 +62,14 @@ ULONGLONG g_start = 0;
 uint64_t g_inputOffset = 0;
 std::string g_partial;
 
+// Posts the signal message to every top-level window. Not PostMessage(HWND_BROADCAST): under
+// Wine 8 that reaches no window at all (measured), while posting to each window that
+// EnumWindows lists is what a broadcast does on Windows.
+BOOL CALLBACK PostSignal(HWND window, LPARAM count) {
+  for (LPARAM i = 0; i < count; ++i) PostMessageA(window, kSignalMessage, kSignalWParam, kSignalLParam);
+  return TRUE;
+}
+
 // One locked operation on the line; the broadcasts it owes are posted after the lock is left,
 // so that a window procedure reacting at once cannot find the line locked.
 class Locked {
@@ -69,14 +77,12 @@ class Locked {
   Locked() {
     EnterCriticalSection(&g_lock);
     g_line->SetNow(GetTickCount64() - g_start);
-    g_host->signalOn = g_line->Signal();
   }
   ~Locked() {
     int n = g_host->pendingSignals;
     g_host->pendingSignals = 0;
     LeaveCriticalSection(&g_lock);
-    for (int i = 0; i < n; ++i)
-      PostMessageA(HWND_BROADCAST, kSignalMessage, kSignalWParam, kSignalLParam);
+    if (n > 0) EnumWindows(PostSignal, n);
   }
   Line& line() { return *g_line; }
 };
@@ -145,7 +151,12 @@ void Start(HINSTANCE self) {
   g_host = new Host;
   g_host->log.Open(g_dir + "capisim.log");
   g_line = new Line(*g_host);
+  g_host->line = g_line;
   g_line->Note(0, "what=loaded file=\"" + full + "\" bits=" + std::to_string(sizeof(void*) * 8));
+  // A command file written before the start is a scenario: its settings hold from the first
+  // call on, so it is read once here and then by the watcher.
+  g_line->SetNow(0);
+  ReadCommands();
   HANDLE t = CreateThread(nullptr, 0, Watcher, nullptr, 0, nullptr);
   if (t) CloseHandle(t);
 }

@@ -1124,6 +1124,7 @@ void Line::Run(const std::string& line) {
     for (auto& c : calls_)
       if (c->state != Call::Ended) EndCall(*c, "reset", kReasonNormal);
     for (auto& c : calls_) c->holdUntil = 0;
+    callCounter_ = outCounter_ = 0;  // call names start again at c1 and o1
     Defaults();
   } else if (cmd == "set") {
     if (!need(2)) return;
@@ -1133,9 +1134,9 @@ void Line::Run(const std::string& line) {
         Error(0, "what=bad-setting value=" + Quote(a[i]));
         continue;
       }
-      // manufacturer and serial take the rest of the line (texts may have blanks).
+      // The manufacturer text takes the rest of the line (it may have blanks).
       std::string key = a[i].substr(0, eq);
-      if (key == "manufacturer" || key == "serial") {
+      if (key == "manufacturer") {
         size_t at = line.find(key + "=");
         CmdSet(key, line.substr(at + eq + 1));
         break;
