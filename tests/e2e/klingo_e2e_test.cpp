@@ -457,6 +457,45 @@ INSTANTIATE_TEST_SUITE_P(Ways, SavesOnTheWayOut,
                            }
                          });
 
+// ---- list commands --------------------------------------------------------------------------------------
+// (Wine keeps a menu in its own process: the states of the menu items cannot be read from here.)
+
+TEST_F(KlingoE2E, DeleteLineAndDeleteListCommands) {
+  ProgramDir dir("list-commands");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", kSwitchesNoF12}));
+  Klingo k;
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k));
+  WaitCallOver(dir, Call(dir, "0451123", "5"));
+  WaitCallOver(dir, Call(dir, "030987654", "5"));
+  WaitCallOver(dir, Call(dir, "0301234", "5"));
+  ASSERT_TRUE(k.WaitLines(3, kShort));
+  // Delete (122) removes the selected line; the rest stay in order
+  SendMessageW(k.ListBox(), LB_SETCURSEL, 1, 0);
+  k.Command(122);
+  ASSERT_TRUE(WaitUntil([&] { return k.Lines().size() == 2; }, kShort));
+  auto lines = k.Lines();
+  // every line is rebuilt with the longest number left (7 characters) as the column width
+  EXPECT_EQ(Trim(lines[0].substr(0, 24)), "0451123->5");
+  EXPECT_EQ(Trim(lines[1].substr(0, 24)), "0301234->5");
+  // Delete list (127) empties it
+  k.Command(127);
+  EXPECT_TRUE(WaitUntil([&] { return k.Lines().empty(); }, kShort));
+}
+
+TEST_F(KlingoE2E, HistoryWithoutCallLogSaysSoAndKeepsTheWindow) {
+  ProgramDir dir("history");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|"}));
+  Klingo k;
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k));
+  k.Command(302);
+  HWND msg = k.WaitMessageDialog("Caller-logfile is not available", kShort);
+  ASSERT_TRUE(msg);
+  EXPECT_EQ(WindowText(msg), "Message from the Klingo-Guard");
+  Click(GetDlgItem(msg, IDOK));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(msg); }, kShort));
+  EXPECT_TRUE(IsWindowVisible(k.MainWindow()));
+}
+
 // ---- the extra caller display -----------------------------------------------------------------------------
 
 const char* kDisplayCaption = "Klingo-Guard: somebody calls!";
@@ -557,8 +596,12 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"SmallFont13", 2, -13, {7, 3, 559, 20}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(KlingoE2E, MinimizeHidesAndTheTrayCallbackRestores) {
-  ProgramDir dir("tray");
+enum class RestoreBy { TrayClick, Command4455 };
+
+class HiddenWindow : public KlingoE2E, public ::testing::WithParamInterface<RestoreBy> {};
+
+TEST_P(HiddenWindow, MinimizeHidesAndTheTrayOrCommand4455Restores) {
+  ProgramDir dir(GetParam() == RestoreBy::TrayClick ? "tray" : "to-front");
   dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|"}));
   Klingo k;
   ASSERT_NO_FATAL_FAILURE(StartListening(dir, k));
@@ -566,10 +609,17 @@ TEST_F(KlingoE2E, MinimizeHidesAndTheTrayCallbackRestores) {
   ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }, kShort));
   PostMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(main); }, kShort)) << "minimize does not hide";
-  // the notification icon's callback: icon 100, left button down
-  PostMessageA(main, 2366, 100, WM_LBUTTONDOWN);
+  if (GetParam() == RestoreBy::TrayClick)
+    PostMessageA(main, 2366, 100, WM_LBUTTONDOWN);  // the notification icon's callback
+  else
+    k.Command(4455);
   EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }, kShort)) << "not restored";
   EXPECT_FALSE(IsIconic(main));
 }
+
+INSTANTIATE_TEST_SUITE_P(Restore, HiddenWindow, ::testing::Values(RestoreBy::TrayClick, RestoreBy::Command4455),
+                         [](const auto& info) {
+                           return std::string(info.param == RestoreBy::TrayClick ? "TrayClick" : "Command4455");
+                         });
 
 }  // namespace
