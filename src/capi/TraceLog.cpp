@@ -8,7 +8,7 @@
 
 namespace {
 
-bool g_tracingOn = false;
+bool g_tracingOn = true;
 
 // The C library's 24-character time text ("Sat Dec 21 02:30:00 1996"), built by hand so
 // that it never depends on the locale.

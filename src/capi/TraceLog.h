@@ -54,6 +54,7 @@ class TraceLog {
   bool continuation_ = false;
 };
 
-// The program-wide trace switch (the "DEBUG" start option). Off at start.
+// The program-wide trace switch (the "DEBUG" start option). On at start: the program
+// attaches a trace log only in debug mode, so the log itself is the usual switch.
 void SetTracingOn(bool on);
 bool TracingOn();

@@ -85,29 +85,41 @@ TEST_F(CAPIAccessTest, LibraryWithoutProfileEntryIsNotValid) {
   driver.missing = {"CAPI_GET_PROFILE"};
   std::string path = ::testing::TempDir() + "capi_dynalink.trc";
   std::remove(path.c_str());
-  SetTracingOn(true);
   {
     TraceLog trace(path.c_str());
+    SetTracingOn(false);
+    CAPIAccess quiet(1, 3, 2048, &trace);
+    SetTracingOn(true);
     CAPIAccess access(1, 3, 2048, &trace);
     EXPECT_FALSE(access.IsValid());
     EXPECT_FALSE(access.IsRegistered());
     EXPECT_TRUE(driver.registerArgs.empty());
   }
-  SetTracingOn(false);
   std::ifstream in(path);
   std::stringstream s;
   s << in.rdbuf();
   EXPECT_NE(std::string::npos, s.str().find("CAPIFunctions: 2.0-32 Handle = "));
   EXPECT_NE(std::string::npos, s.str().find("CAPIFunctions: Dynalink-Fehler\n"));
+  EXPECT_EQ(s.str().find("Handle = "), s.str().rfind("Handle = ")) << "only once: switch off";
   EXPECT_TRUE(BoxRecorder::boxes.empty());
   EXPECT_EQ(0, CAPIAccess::InstalledVersion());
   std::remove(path.c_str());
 }
 
-TEST_F(CAPIAccessTest, NotInstalledAndRefusedRegistrationAreShown) {
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST_F(CAPIAccessTest, NotInstalledAndRefusedRegistrationAreShownAndTraced) {
+  std::string path = ::testing::TempDir() + "capi_register.trc";
+  std::remove(path.c_str());
+  TraceLog trace(path.c_str());
   driver.installedResult = 0x1009;
   {
-    CAPIAccess access(1, 3, 2048, nullptr);
+    CAPIAccess access(1, 3, 2048, &trace);
     EXPECT_TRUE(access.IsValid());
     EXPECT_FALSE(access.IsRegistered());
   }
@@ -116,10 +128,17 @@ TEST_F(CAPIAccessTest, NotInstalledAndRefusedRegistrationAreShown) {
   EXPECT_EQ(2, CAPIAccess::InstalledVersion());
   driver.registerResult = 0x1001;
   {
-    CAPIAccess access(1, 3, 2048, nullptr);
+    CAPIAccess access(1, 3, 2048, &trace);
     EXPECT_FALSE(access.IsRegistered());
   }
   EXPECT_TRUE(driver.released.empty());
+  driver.registerResult = 0;
+  { CAPIAccess access(1, 3, 2048, &trace); }
+  std::string t = ReadAll(path);
+  EXPECT_NE(std::string::npos, t.find("CAPIAccess: not installed\n"));
+  EXPECT_NE(std::string::npos, t.find("CAPI-Registrierung ist gescheitert (4097)\n"));
+  EXPECT_NE(std::string::npos, t.find("Register() - AppId = 1"));
+  std::remove(path.c_str());
   ASSERT_EQ(2u, BoxRecorder::boxes.size());
   EXPECT_EQ("Die ISDN-CAPI-Schnittstelle ist nicht installiert", BoxRecorder::boxes[0].text);
   EXPECT_EQ("Fataler Fehler", BoxRecorder::boxes[0].caption);
