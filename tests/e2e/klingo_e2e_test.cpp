@@ -596,6 +596,14 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"SmallFont13", 2, -13, {7, 3, 559, 20}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+int TrayIconCount() {
+  int n = 0;
+  HWND tray = FindWindowA("__winex11_standalone_tray", nullptr);
+  for (HWND c = tray ? GetWindow(tray, GW_CHILD) : nullptr; c; c = GetWindow(c, GW_HWNDNEXT))
+    if (ClassOf(c) == "__winex11_tray_icon") ++n;
+  return n;
+}
+
 enum class RestoreBy { TrayClick, Command4455 };
 
 class HiddenWindow : public KlingoE2E, public ::testing::WithParamInterface<RestoreBy> {};
@@ -607,6 +615,9 @@ TEST_P(HiddenWindow, MinimizeHidesAndTheTrayOrCommand4455Restores) {
   ASSERT_NO_FATAL_FAILURE(StartListening(dir, k));
   HWND main = k.MainWindow();
   ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }, kShort));
+  // Wine shows the notification icons in its own tray window, one child window per icon
+  int icons = TrayIconCount();
+  EXPECT_GE(icons, 1) << "no notification icon";
   PostMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(main); }, kShort)) << "minimize does not hide";
   if (GetParam() == RestoreBy::TrayClick)
@@ -615,6 +626,8 @@ TEST_P(HiddenWindow, MinimizeHidesAndTheTrayOrCommand4455Restores) {
     k.Command(4455);
   EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }, kShort)) << "not restored";
   EXPECT_FALSE(IsIconic(main));
+  ASSERT_TRUE(k.Exit());
+  EXPECT_TRUE(WaitUntil([&] { return TrayIconCount() == icons - 1; }, kShort)) << "the icon stays after the end";
 }
 
 INSTANTIATE_TEST_SUITE_P(Restore, HiddenWindow, ::testing::Values(RestoreBy::TrayClick, RestoreBy::Command4455),
