@@ -116,11 +116,9 @@ void MonitorApp::CmdReject(LPARAM lParam) {
       if (answer != kIdYes) return;
     }
   }
-  // The user's reject marks the newest line. The monitor link's own reject (1111) leaves the
-  // mark as the directory set it: a call refused only for an own number's reject period
-  // carries no " X".
+  // The newest call is the one rejected, whatever line is selected; its line is marked.
   unsigned count = lines_.CallList.GetCount();
-  if (lParam != kAutomaticReject && count > 0 && ListBoxHandle() != nullptr && listBox_->Count() > 0) {
+  if (count > 0 && ListBoxHandle() != nullptr && listBox_->Count() > 0) {
     int selection = listBox_->Selection();
     unsigned n = count - 1;
     listBox_->Delete(listBox_->Count() - 1);
