@@ -54,7 +54,7 @@ void MonitorApp::OnTimer(UINT_PTR timerId) {
   }
 
   // 10. The alert.
-  if (AlertCountdown != 0) AlertStep();
+  if (AlertCountdown != 0 && actions_ != nullptr) AlertStep();
 }
 
 void MonitorApp::StartupWait() {

@@ -13,6 +13,9 @@
 
 void MonitorApp::NeuerAnruf(const char* callerNumber, const char* calledNumber,
                             unsigned char service, unsigned char addService, int* rejectOut) {
+  // A message box of the start-up (its loop dispatches the CAPI signal) can bring a call
+  // before the ring-alert settings exist: it is not reported then.
+  if (actions_ == nullptr || TheConfig == nullptr) return;
   MonitorConfig& cfg = *TheConfig;
   ActionSettings& act = *actions_;
   AnruferEintrag& call = lines_.CurrentCall;
