@@ -64,6 +64,27 @@ void Appendf(std::string& out, const char* format, ...) {
   if (n > 0) out.append(buf, static_cast<std::size_t>(n) < sizeof buf ? n : sizeof buf - 1);
 }
 
+// A text field as the writer puts it into its line: at most the field's size - 1
+// characters, and a CR, LF or '|' inside it written as a blank. The reader splits lines at
+// CR and LF and fields at '|', so such a character (typed into a dialog, or in a name another
+// program poked) would otherwise move the values after it into the wrong fields, or end the
+// reading of the file at an empty line.
+template <std::size_t N>
+std::string Out(const char (&field)[N]) {
+  std::string text(field, strnlen(field, N - 1));
+  for (char& c : text) {
+    if (c == '\r' || c == '\n' || c == '|') c = ' ';
+  }
+  return text;
+}
+
+// A directory line begins with its pattern; one beginning with '#', '$' or '@' would be read
+// back as a record of that kind (a number poked by another program could set the program of
+// the double-click action). Such entries stay in memory only.
+bool PatternLooksLikeRecord(const char* pattern) {
+  return pattern[0] == '#' || pattern[0] == '$' || pattern[0] == '@';
+}
+
 const char kMigrationText[] =
     "Achtung: Die Anrufer/Namenzuordnung (in Klingo.dat) ist NICHT abwärtskompatibel zur "
     "Vorgängerversion!\nDie alten Daten werden jetzt übernommen und im neuen Format "
@@ -484,8 +505,8 @@ std::string MonitorConfig::WriteText() const {
   out.reserve(2048 + 48 * static_cast<std::size_t>(Directory.GetCount()));
   Appendf(out, "# %d %d %d %d %d %d %d\r\n", 0, 0, -1, ShowCalledNumber, SaveAllCalls,
           static_cast<int>(WatchedDigits), AlwaysOnTop);
-  Appendf(out, "$0 %s\r\n", DdeServiceName);
-  Appendf(out, "$1 %s\r\n", DdeTopicName);
+  Appendf(out, "$0 %s\r\n", Out(DdeServiceName).c_str());
+  Appendf(out, "$1 %s\r\n", Out(DdeTopicName).c_str());
   Appendf(out, "$3 %d %d %d %d\r\n", IconPos.x, IconPos.y, WindowPos.x, WindowPos.y);
   Appendf(out, "$7 %d\r\n", ZeroPadFrom);
   Appendf(out, "$8 %d\r\n", RejectCause);
@@ -493,7 +514,7 @@ std::string MonitorConfig::WriteText() const {
   Appendf(out, "$H %u\r\n", MainWindowSize);
   Appendf(out, "$N %u\r\n", Language);
   Appendf(out, "$O %u\r\n", DInfoStartMode);
-  Appendf(out, "$P %u|%u|%s\r\n", DInfoShowTime, DInfoQueryMode, DInfoPath);
+  Appendf(out, "$P %u|%u|%s\r\n", DInfoShowTime, DInfoQueryMode, Out(DInfoPath).c_str());
   if (ListFont.Height != 0 || ListFont.Width != 0) {
     const ListFontDesc& f = ListFont;
     Appendf(out, "$Q %u %u %u %u %u %u %u %u %u %u %u %u %u %s\r\n",
@@ -502,14 +523,15 @@ std::string MonitorConfig::WriteText() const {
             static_cast<std::uint32_t>(f.Weight), unsigned{f.Italic}, unsigned{f.Underline},
             unsigned{f.StrikeOut}, unsigned{f.CharSet}, unsigned{f.OutPrecision},
             unsigned{f.ClipPrecision}, unsigned{f.Quality}, unsigned{f.PitchAndFamily},
-            f.FaceName);
+            Out(f.FaceName).c_str());
   }
-  Appendf(out, "$R %u|%s|%s|%u\r\n", DoubleClickAction, DoubleClickProgram, DoubleClickComString,
-          DoubleClickComPort);
-  Appendf(out, "$S %s|%s|%s|%s\r\n", DdeClientServer, DdeClientTopic, DdeClientFormat,
-          DdeClientItem);
-  Appendf(out, "$T %s|%s|%d\r\n", DataReceiveDirectory, DataReceiveNumber, DataReceiveFlag);
-  Appendf(out, "$U %s\r\n", SpareText);
+  Appendf(out, "$R %u|%s|%s|%u\r\n", DoubleClickAction, Out(DoubleClickProgram).c_str(),
+          Out(DoubleClickComString).c_str(), DoubleClickComPort);
+  Appendf(out, "$S %s|%s|%s|%s\r\n", Out(DdeClientServer).c_str(), Out(DdeClientTopic).c_str(),
+          Out(DdeClientFormat).c_str(), Out(DdeClientItem).c_str());
+  Appendf(out, "$T %s|%s|%d\r\n", Out(DataReceiveDirectory).c_str(),
+          Out(DataReceiveNumber).c_str(), DataReceiveFlag);
+  Appendf(out, "$U %s\r\n", Out(SpareText).c_str());
   Appendf(out, "$V %lu|%lu|%lu|%lu\r\n", static_cast<unsigned long>(ListColors[0]),
           static_cast<unsigned long>(ListColors[1]), static_cast<unsigned long>(ListColors[2]),
           static_cast<unsigned long>(ListColors[3]));
@@ -526,14 +548,15 @@ std::string MonitorConfig::WriteText() const {
   for (std::uint32_t i = 0; i < own.GetCount(); ++i) {
     const MSNzuKurzBez& e = own.Item(i);
     if (e.MSN[0] == '\0') continue;
-    Appendf(out, "@ %.21s|%.23s|%d|%d|%d|%.9s|%.9s\r\n", e.MSN, e.KurzBez, e.Dienst, e.Abweisen,
-            e.Zeitraum, e.Von, e.Bis);
+    Appendf(out, "@ %s|%s|%d|%d|%d|%s|%s\r\n", Out(e.MSN).c_str(), Out(e.KurzBez).c_str(),
+            e.Dienst, e.Abweisen, e.Zeitraum, Out(e.Von).c_str(), Out(e.Bis).c_str());
   }
   for (std::uint32_t i = 0; i < Directory.GetCount(); ++i) {
     const AnruferNamen& e = Directory.GetAt(i);
     if (std::strncmp(e.Name, "<Anruf", 6) == 0) continue;
-    Appendf(out, "%.21s|%.27s|%d|%d|%d\r\n", e.RufNrMuster, e.Name, e.Dienst, e.Abweisen,
-            e.ZusatzDienst);
+    if (PatternLooksLikeRecord(e.RufNrMuster)) continue;
+    Appendf(out, "%s|%s|%d|%d|%d\r\n", Out(e.RufNrMuster).c_str(), Out(e.Name).c_str(), e.Dienst,
+            e.Abweisen, e.ZusatzDienst);
   }
   return out;
 }
@@ -562,9 +585,12 @@ bool MonitorConfig::SaveConfig() {
   bool ok;
   {
     SmallFile file(temp.c_str(), SmallFile::ModeCreate);
+    // The data must be on the disk before the name points at them (the move is written
+    // through, the file's data are not).
     ok = file.IsOpen() &&
          file.Write(text.data(), static_cast<unsigned>(text.size())) ==
-             static_cast<int>(text.size());
+             static_cast<int>(text.size()) &&
+         file.Flush();
     ok = file.Close() && ok;
   }
   if (ok) ok = ReplaceFileAtomically(temp.c_str(), Path.c_str());

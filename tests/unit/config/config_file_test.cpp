@@ -222,6 +222,76 @@ TEST_F(ConfigFile, RoundTripKeepsEverySetting) {
   EXPECT_EQ(1, back.Directory.GetAt(1).ZusatzDienst);
 }
 
+// Texts come from dialogs and from other programs (a DDE poke of a name): a line end or a
+// '|' inside one must not shift the fields after it, nor end the reading of the file early.
+TEST_F(ConfigFile, TextsWithLineEndsOrBarsReadBackInTheirFields) {
+  MonitorConfig cfg;
+  cfg.Directory.Add(Entry("0451", "Meier|x|1\r\n\r\nz", 7, -1, 0));
+  cfg.Directory.Add(Entry("04|0", "Ham\nburg", 1, 2, 1));
+  cfg.Directory.Add(Entry("089", "last", 0, -1, 0));
+  std::strcpy(cfg.DoubleClickProgram, "echo $R | clip");
+  std::strcpy(cfg.DoubleClickComString, "ATD");
+  cfg.DoubleClickComPort = 2;
+  std::strcpy(cfg.DdeServiceName, "Svc\r\n$1 x");
+  MSNzuKurzBez own{};
+  std::strcpy(own.MSN, "5");
+  std::strcpy(own.KurzBez, "Fax|7");
+  own.Abweisen = 1;
+  std::strcpy(own.Von, "8:00");
+  std::strcpy(own.Bis, "9:00");
+  cfg.OwnNumbers.Add(own);
+
+  const std::string text = cfg.WriteText();
+  MonitorConfig back;
+  back.ReadText(text.data(), text.size());
+  back.FinishLoad();
+  EXPECT_TRUE(boxes.empty());  // nothing looks like a line of the previous version
+  EXPECT_FALSE(back.PreviousForm);
+  ASSERT_EQ(3u, back.Directory.GetCount()) << text;
+  const AnruferNamen& meier = back.Directory.GetAt(0);
+  EXPECT_STREQ("Meier x 1    z", meier.Name);
+  EXPECT_EQ(7, meier.Dienst);
+  EXPECT_EQ(0, meier.Abweisen);
+  EXPECT_EQ(-1, meier.ZusatzDienst);
+  EXPECT_STREQ("04 0", back.Directory.GetAt(1).RufNrMuster);
+  EXPECT_STREQ("Ham burg", back.Directory.GetAt(1).Name);
+  EXPECT_EQ(2, back.Directory.GetAt(1).ZusatzDienst);
+  EXPECT_STREQ("last", back.Directory.GetAt(2).Name);
+  EXPECT_STREQ("echo $R   clip", back.DoubleClickProgram);
+  EXPECT_STREQ("ATD", back.DoubleClickComString);
+  EXPECT_EQ(2u, back.DoubleClickComPort);
+  EXPECT_STREQ("Svc  $1 x", back.DdeServiceName);
+  EXPECT_STREQ("Rufnummer", back.DdeTopicName);
+  ASSERT_EQ(1u, back.OwnNumbers.GetCount());
+  EXPECT_STREQ("Fax 7", back.OwnNumbers.Item(0).KurzBez);
+  EXPECT_EQ(1, back.OwnNumbers.Item(0).Abweisen);
+  EXPECT_STREQ("9:00", back.OwnNumbers.Item(0).Bis);
+}
+
+// A number poked by another program becomes a pattern. One that begins like a record of the
+// file would be read back as that record (here: a program for the double-click action), so
+// such an entry stays in memory only.
+TEST_F(ConfigFile, PatternsThatLookLikeRecordsAreNotWritten) {
+  MonitorConfig cfg;
+  cfg.Directory.Add(Entry("$R 1", "calc.exe", 0, 0, 0));
+  cfg.Directory.Add(Entry("# 1 2 0 0", "x y", 0, 0, 0));
+  cfg.Directory.Add(Entry("@ 7", "x", 0, 0, 0));
+  cfg.Directory.Add(Entry("0451", "Meier", 0, -1, 0));
+
+  const std::string text = cfg.WriteText();
+  MonitorConfig back;
+  back.ReadText(text.data(), text.size());
+  back.FinishLoad();
+  EXPECT_EQ(0u, back.DoubleClickAction);
+  EXPECT_STREQ("", back.DoubleClickProgram);
+  EXPECT_EQ(0, back.WindowPos.x);
+  EXPECT_EQ(1, back.ShowCalledNumber);
+  EXPECT_EQ(0u, back.OwnNumbers.GetCount());
+  ASSERT_EQ(1u, back.Directory.GetCount()) << text;
+  EXPECT_STREQ("0451", back.Directory.GetAt(0).RufNrMuster);
+  EXPECT_EQ(4u, cfg.Directory.GetCount());  // still known during this run
+}
+
 TEST_F(ConfigFile, FontLineOnlyWithHeightOrWidth) {
   MonitorConfig cfg;
   cfg.ListFont.Weight = 700;  // height and width 0: the default font
