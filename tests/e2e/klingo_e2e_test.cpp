@@ -547,6 +547,38 @@ TEST_F(KlingoE2E, ExtraDisplayStaysAfterTheRingingUntilItIsClosed) {
   EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(k.MainWindow()) != FALSE; }, kShort));
 }
 
+TEST_F(KlingoE2E, F12HeldOnTheActiveDisplayRejectsTheCallOnce) {
+  ProgramDir dir("extra-display-f12");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", kSwitchesNoConfirm}));
+  dir.Write("Klingo.Act", "# 2 0 1 0 24 0 0 2 0\r\n");  // medium display
+  Klingo k;
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k));
+  size_t at = Call(dir, "0451123", "5");
+  HWND display = k.WaitTop(kDisplayCaption, kShort, true);
+  ASSERT_TRUE(display);
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == display; }, kShort)) << "the display is not active";
+  // the key held down for a second: the ring alert sees it on several steps
+  INPUT key{};
+  key.type = INPUT_KEYBOARD;
+  key.ki.wVk = VK_F12;
+  SendInput(1, &key, sizeof key);
+  Pump(100);
+  bool held = (GetAsyncKeyState(VK_F12) & 0x8000) != 0;
+  if (held) Pump(900);
+  key.ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(1, &key, sizeof key);
+  if (!held)
+    GTEST_SKIP() << "this Wine does not keep a key sent by SendInput down (its X11 driver takes the "
+                    "key state from the X server), so a held F12 cannot be simulated here";
+  std::string resp;
+  size_t respAt = 0;
+  ASSERT_TRUE(dir.WaitLog("PUT .*name=CONNECT_RESP", kShort, &resp, at, &respAt));
+  EXPECT_EQ(LogField(resp, "reject"), "0") << resp;
+  EXPECT_TRUE(dir.WaitLog("PUT .*name=DISCONNECT_REQ", kShort, nullptr, respAt));
+  Pump(1000);
+  EXPECT_EQ(dir.LogMatches("PUT .*name=CONNECT_RESP", at).size(), 1u) << "more than one answer";
+}
+
 // ---- 10: window sizes, list line height, tray icon ------------------------------------------------------
 
 struct SizeCase {
