@@ -231,6 +231,7 @@ void Line::Emit(const char* kind, uint16_t app, const std::string& text) {
 }
 
 void Line::Note(uint16_t app, const std::string& text) { Emit("NOTE", app, text); }
+
 void Line::Error(uint16_t app, const std::string& text) { Emit("ERR", app, text); }
 
 void Line::CallNote(uint16_t app, const Call& call, const std::string& text) {
@@ -964,192 +965,219 @@ void Line::Tick() {
   Sweep();
 }
 
+// The commands of the command file: name, least number of words, handler.
+struct Line::CommandDesc {
+  const char* name;
+  size_t words;
+  void (Line::*run)(const std::vector<std::string>& a, const std::string& line);
+};
+
+const Line::CommandDesc Line::kCommands[] = {
+    {"call", 3, &Line::CmdCall},       {"hangup", 2, &Line::CmdHangup},
+    {"answer", 2, &Line::CmdAnswer},   {"info", 3, &Line::CmdInfo},
+    {"dtmf", 3, &Line::CmdConnected},  {"data", 3, &Line::CmdConnected},
+    {"b3", 2, &Line::CmdConnected},    {"channels", 3, &Line::CmdChannels},
+    {"raw", 2, &Line::CmdRaw},         {"manufacturer", 2, &Line::CmdRaw},
+    {"sleep", 2, &Line::CmdSleep},     {"reset", 1, &Line::CmdReset},
+    {"set", 2, &Line::CmdSetLine},
+};
+
 void Line::Run(const std::string& line) {
   std::vector<std::string> a = Split(line);
-  const std::string& cmd = a[0];
   Emit("NOTE", 0, "cmd=" + Quote(line));
-  auto need = [&](size_t n) {
-    if (a.size() >= n) return true;
-    Error(0, "what=missing-arguments cmd=" + Quote(line));
-    return false;
-  };
-  auto call = [&](const std::string& id) -> Call* {
-    Call* c = FindCall(id);
-    if (!c) Error(0, "what=no-such-call id=" + Quote(id));
-    return c;
-  };
-  if (cmd == "call") {
-    if (need(3)) CmdCall(a);
-  } else if (cmd == "hangup") {
-    if (!need(2)) return;
-    if (Call* c = call(a[1])) EndCall(*c, "caller", kReasonNormal);
-  } else if (cmd == "answer") {
-    if (!need(2)) return;
-    Call* c = call(a[1]);
-    if (!c) return;
-    if (c->state == Call::Ringing) {
-      // Another terminal took the call: every application still holding it loses it.
-      EndCall(*c, "elsewhere", kReasonNonSelected);
-    } else if (c->state == Call::Dialing) {
-      c->state = Call::Connected;
-      for (Link* l : LinksOf(*c)) {
-        if (l->state != LinkState::Dialing) continue;
-        l->state = LinkState::Connecting;
-        Message act = Message::Make(kConnectActive, kInd);
-        act.SetNum("plci", l->plci);
-        std::vector<uint8_t> num = {0x01, 0x80};
-        num.insert(num.end(), c->to.begin(), c->to.end());
-        act.SetBytes("connected", num);
-        QueueTo(l->app, std::move(act));
-      }
-      CallNote(c->app, *c, "state=connected by=remote");
-    } else {
-      Error(0, "what=call-not-ringing id=" + c->id);
-    }
-  } else if (cmd == "info") {
-    if (need(3)) CmdInfo(a, line);
-  } else if (cmd == "dtmf" || cmd == "data" || cmd == "b3") {
-    if (!need(cmd == "b3" ? 2 : 3)) return;
-    Call* c = call(a[1]);
-    if (!c) return;
-    std::vector<uint8_t> bytes;
-    if (cmd == "dtmf") bytes.assign(a[2].begin(), a[2].end());
-    if (cmd == "data" && !FromHex(a[2], bytes)) {
-      Error(0, "what=bad-hex cmd=" + Quote(line));
-      return;
-    }
-    int sent = 0;
-    for (Link* l : LinksOf(*c)) {
-      if (l->state != LinkState::Active && l->state != LinkState::Connecting) continue;
-      App* app = FindApp(l->app);
-      if (!app) continue;
-      if (cmd == "dtmf") {
-        Message f = Message::Make(kFacility, kInd);
-        f.SetNum("address", l->b3 == B3State::Active ? l->ncci : l->plci);
-        f.SetNum("selector", 1);
-        f.SetBytes("facility", bytes);
-        Queue(*app, std::move(f));
-        ++sent;
-      } else if (cmd == "b3" && l->b3 == B3State::None && l->state == LinkState::Active) {
-        l->ncci = (1u << 16) | l->plci;
-        l->b3 = B3State::IndSent;
-        Message ind = Message::Make(kConnectB3, kInd);
-        ind.SetNum("ncci", l->ncci);
-        Queue(*app, std::move(ind));
-        ++sent;
-      } else if (cmd == "data" && l->b3 == B3State::Active) {
-        if (bytes.size() > app->maxLen) {
-          Error(app->id, "what=data-too-long length=" + std::to_string(bytes.size()));
-          continue;
-        }
-        if (app->blocks.size() >= kMaxDataBlocksKept) {
-          Error(app->id, "what=data-blocks-not-answered count=" + std::to_string(app->blocks.size()));
-          continue;
-        }
-        uint16_t handle = l->dataHandle++;
-        auto& block = app->blocks[{l->ncci, handle}];
-        block = bytes;
-        block.reserve(1);  // a pointer even for no data
-        uint64_t address = reinterpret_cast<uintptr_t>(block.data());
-        Message d = Message::Make(kDataB3, kInd);
-        d.SetNum("ncci", l->ncci);
-        // Data carries a 32-bit pointer; a 64-bit process gets Data 0 and the pointer in Data64.
-        if (sizeof(void*) > 4) {
-          d.SetNum("data", 0);
-          d.SetNum("data64", address);
-        } else {
-          d.SetNum("data", address);
-        }
-        d.SetNum("data-length", bytes.size());
-        d.SetNum("data-handle", handle);
-        Queue(*app, std::move(d));
-        ++sent;
-      }
-    }
-    if (!sent) Error(0, "what=no-connected-application id=" + c->id + " cmd=" + cmd);
-  } else if (cmd == "channels") {
-    if (!need(3)) return;
-    uint64_t ctrl = 1;
-    for (size_t i = 3; i < a.size(); ++i)
-      if (a[i].rfind("ctrl=", 0) == 0 && !ParseNumber(a[i].substr(5), ctrl)) ctrl = 0;
-    if (ctrl < 1 || ctrl > kMaxControllers) {
-      Error(0, "what=bad-controller cmd=" + Quote(line));
-      return;
-    }
-    for (auto& c : calls_) c->holdUntil = 0;
-    for (int ch = 0; ch < 2; ++ch) {
-      const std::string& s = a[1 + ch];
-      if (s == "free") channels_[ctrl][ch] = ChannelState::Free;
-      else if (s == "busy") channels_[ctrl][ch] = ChannelState::Busy;
-      else if (s == "noplci") channels_[ctrl][ch] = ChannelState::NoPlci;
-      else Error(0, "what=bad-channel-state value=" + Quote(s));
-    }
-  } else if (cmd == "raw" || cmd == "manufacturer") {
-    std::string hex;
-    for (size_t i = 1; i < a.size(); ++i) hex += a[i];
-    std::vector<uint8_t> bytes;
-    if (!FromHex(hex, bytes)) {
-      Error(0, "what=bad-hex cmd=" + Quote(line));
-      return;
-    }
-    for (auto& app : apps_) {
-      std::vector<uint8_t> msg = bytes;
-      if (cmd == "manufacturer") {
-        // A manufacturer indication: header, then the maker's parameters as given.
-        msg.insert(msg.begin(), 8, 0);
-        Wr16(&msg[0], static_cast<uint16_t>(msg.size()));
-        msg[4] = kManufacturer;
-        msg[5] = kInd;
-        Wr16(&msg[6], app->indNumber++);
-      }
-      if (msg.size() >= 4) Wr16(&msg[2], app->id);
-      if (app->queuedBytes + msg.size() > app->bufferSize) {
-        app->lost = true;
-        Error(app->id, "what=queue-full lost=raw");
-        continue;
-      }
-      app->queuedBytes += msg.size();
-      app->queue.push_back(std::move(msg));
-      host_.Queued(app->id);
-    }
-  } else if (cmd == "sleep") {
-    uint64_t ms;
-    if (!need(2)) return;
-    if (!ParseSeconds(a[1], ms)) {
-      Error(0, "what=bad-seconds cmd=" + Quote(line));
-      return;
-    }
-    resumeAt_ = now_ + ms;
-  } else if (cmd == "reset") {
-    for (auto& c : calls_)
-      if (c->state != Call::Ended) EndCall(*c, "reset", kReasonNormal);
-    for (auto& c : calls_) c->holdUntil = 0;
-    callCounter_ = outCounter_ = 0;  // call names start again at c1 and o1
-    Defaults();
-  } else if (cmd == "set") {
-    if (!need(2)) return;
-    for (size_t i = 1; i < a.size(); ++i) {
-      size_t eq = a[i].find('=');
-      if (eq == std::string::npos) {
-        Error(0, "what=bad-setting value=" + Quote(a[i]));
-        continue;
-      }
-      // The manufacturer text takes the rest of the line (it may have blanks).
-      std::string key = a[i].substr(0, eq);
-      if (key == "manufacturer") {
-        size_t at = line.find(key + "=");
-        CmdSet(key, line.substr(at + eq + 1));
-        break;
-      }
-      CmdSet(key, a[i].substr(eq + 1));
-    }
-  } else {
-    Error(0, "what=unknown-command cmd=" + Quote(line));
+  for (const CommandDesc& c : kCommands) {
+    if (a[0] != c.name) continue;
+    if (a.size() < c.words) Error(0, "what=missing-arguments cmd=" + Quote(line));
+    else (this->*c.run)(a, line);
+    Sweep();
+    return;
   }
-  Sweep();
+  Error(0, "what=unknown-command cmd=" + Quote(line));
 }
 
-void Line::CmdCall(const std::vector<std::string>& a) {
+Line::Call* Line::NamedCall(const std::string& id) {
+  Call* c = FindCall(id);
+  if (!c) Error(0, "what=no-such-call id=" + Quote(id));
+  return c;
+}
+
+void Line::CmdHangup(const std::vector<std::string>& a, const std::string&) {
+  if (Call* c = NamedCall(a[1])) EndCall(*c, "caller", kReasonNormal);
+}
+
+// "answer": another terminal takes a ringing call, or the far end answers our call.
+void Line::CmdAnswer(const std::vector<std::string>& a, const std::string&) {
+  Call* c = NamedCall(a[1]);
+  if (!c) return;
+  if (c->state == Call::Ringing) {
+    // Another terminal took the call: every application still holding it loses it.
+    EndCall(*c, "elsewhere", kReasonNonSelected);
+  } else if (c->state == Call::Dialing) {
+    c->state = Call::Connected;
+    for (Link* l : LinksOf(*c)) {
+      if (l->state != LinkState::Dialing) continue;
+      l->state = LinkState::Connecting;
+      Message act = Message::Make(kConnectActive, kInd);
+      act.SetNum("plci", l->plci);
+      std::vector<uint8_t> num = {0x01, 0x80};
+      num.insert(num.end(), c->to.begin(), c->to.end());
+      act.SetBytes("connected", num);
+      QueueTo(l->app, std::move(act));
+    }
+    CallNote(c->app, *c, "state=connected by=remote");
+  } else {
+    Error(0, "what=call-not-ringing id=" + c->id);
+  }
+}
+
+// dtmf, data and b3 act on the connection of an application that holds the call.
+void Line::CmdConnected(const std::vector<std::string>& a, const std::string& line) {
+  const std::string& cmd = a[0];
+  Call* c = NamedCall(a[1]);
+  if (!c) return;
+  std::vector<uint8_t> bytes;
+  if (cmd == "dtmf") bytes.assign(a[2].begin(), a[2].end());
+  if (cmd == "data" && !FromHex(a[2], bytes)) {
+    Error(0, "what=bad-hex cmd=" + Quote(line));
+    return;
+  }
+  int sent = 0;
+  for (Link* l : LinksOf(*c)) {
+    if (l->state != LinkState::Active && l->state != LinkState::Connecting) continue;
+    App* app = FindApp(l->app);
+    if (!app) continue;
+    if (cmd == "dtmf") {
+      Message f = Message::Make(kFacility, kInd);
+      f.SetNum("address", l->b3 == B3State::Active ? l->ncci : l->plci);
+      f.SetNum("selector", 1);
+      f.SetBytes("facility", bytes);
+      Queue(*app, std::move(f));
+      ++sent;
+    } else if (cmd == "b3" && l->b3 == B3State::None && l->state == LinkState::Active) {
+      l->ncci = (1u << 16) | l->plci;
+      l->b3 = B3State::IndSent;
+      Message ind = Message::Make(kConnectB3, kInd);
+      ind.SetNum("ncci", l->ncci);
+      Queue(*app, std::move(ind));
+      ++sent;
+    } else if (cmd == "data" && l->b3 == B3State::Active) {
+      if (bytes.size() > app->maxLen) {
+        Error(app->id, "what=data-too-long length=" + std::to_string(bytes.size()));
+        continue;
+      }
+      if (app->blocks.size() >= kMaxDataBlocksKept) {
+        Error(app->id, "what=data-blocks-not-answered count=" + std::to_string(app->blocks.size()));
+        continue;
+      }
+      uint16_t handle = l->dataHandle++;
+      auto& block = app->blocks[{l->ncci, handle}];
+      block = bytes;
+      block.reserve(1);  // a pointer even for no data
+      uint64_t address = reinterpret_cast<uintptr_t>(block.data());
+      Message d = Message::Make(kDataB3, kInd);
+      d.SetNum("ncci", l->ncci);
+      // Data carries a 32-bit pointer; a 64-bit process gets Data 0 and the pointer in Data64.
+      if (sizeof(void*) > 4) {
+        d.SetNum("data", 0);
+        d.SetNum("data64", address);
+      } else {
+        d.SetNum("data", address);
+      }
+      d.SetNum("data-length", bytes.size());
+      d.SetNum("data-handle", handle);
+      Queue(*app, std::move(d));
+      ++sent;
+    }
+  }
+  if (!sent) Error(0, "what=no-connected-application id=" + c->id + " cmd=" + cmd);
+}
+
+void Line::CmdChannels(const std::vector<std::string>& a, const std::string& line) {
+  uint64_t ctrl = 1;
+  for (size_t i = 3; i < a.size(); ++i)
+    if (a[i].rfind("ctrl=", 0) == 0 && !ParseNumber(a[i].substr(5), ctrl)) ctrl = 0;
+  if (ctrl < 1 || ctrl > kMaxControllers) {
+    Error(0, "what=bad-controller cmd=" + Quote(line));
+    return;
+  }
+  for (auto& c : calls_) c->holdUntil = 0;
+  for (int ch = 0; ch < 2; ++ch) {
+    const std::string& s = a[1 + ch];
+    if (s == "free") channels_[ctrl][ch] = ChannelState::Free;
+    else if (s == "busy") channels_[ctrl][ch] = ChannelState::Busy;
+    else if (s == "noplci") channels_[ctrl][ch] = ChannelState::NoPlci;
+    else Error(0, "what=bad-channel-state value=" + Quote(s));
+  }
+}
+
+// raw: whole messages as given; manufacturer: a MANUFACTURER_IND around the given parameters.
+void Line::CmdRaw(const std::vector<std::string>& a, const std::string& line) {
+  const std::string& cmd = a[0];
+  std::string hex;
+  for (size_t i = 1; i < a.size(); ++i) hex += a[i];
+  std::vector<uint8_t> bytes;
+  if (!FromHex(hex, bytes)) {
+    Error(0, "what=bad-hex cmd=" + Quote(line));
+    return;
+  }
+  for (auto& app : apps_) {
+    std::vector<uint8_t> msg = bytes;
+    if (cmd == "manufacturer") {
+      // A manufacturer indication: header, then the maker's parameters as given.
+      msg.insert(msg.begin(), 8, 0);
+      Wr16(&msg[0], static_cast<uint16_t>(msg.size()));
+      msg[4] = kManufacturer;
+      msg[5] = kInd;
+      Wr16(&msg[6], app->indNumber++);
+    }
+    if (msg.size() >= 4) Wr16(&msg[2], app->id);
+    if (app->queuedBytes + msg.size() > app->bufferSize) {
+      app->lost = true;
+      Error(app->id, "what=queue-full lost=raw");
+      continue;
+    }
+    app->queuedBytes += msg.size();
+    app->queue.push_back(std::move(msg));
+    host_.Queued(app->id);
+  }
+}
+
+void Line::CmdSleep(const std::vector<std::string>& a, const std::string& line) {
+  uint64_t ms;
+  if (!ParseSeconds(a[1], ms)) {
+    Error(0, "what=bad-seconds cmd=" + Quote(line));
+    return;
+  }
+  resumeAt_ = now_ + ms;
+}
+
+void Line::CmdReset(const std::vector<std::string>&, const std::string&) {
+  for (auto& c : calls_)
+    if (c->state != Call::Ended) EndCall(*c, "reset", kReasonNormal);
+  for (auto& c : calls_) c->holdUntil = 0;
+  callCounter_ = outCounter_ = 0;  // call names start again at c1 and o1
+  Defaults();
+}
+
+void Line::CmdSetLine(const std::vector<std::string>& a, const std::string& line) {
+  for (size_t i = 1; i < a.size(); ++i) {
+    size_t eq = a[i].find('=');
+    if (eq == std::string::npos) {
+      Error(0, "what=bad-setting value=" + Quote(a[i]));
+      continue;
+    }
+    // The manufacturer text takes the rest of the line (it may have blanks).
+    std::string key = a[i].substr(0, eq);
+    if (key == "manufacturer") {
+      size_t at = line.find(key + "=");
+      CmdSet(key, line.substr(at + eq + 1));
+      break;
+    }
+    CmdSet(key, a[i].substr(eq + 1));
+  }
+}
+
+void Line::CmdCall(const std::vector<std::string>& a, const std::string&) {
   auto call = std::make_unique<Call>();
   call->from = a[1] == "-" ? "" : a[1];
   call->to = a[2] == "-" ? "" : a[2];

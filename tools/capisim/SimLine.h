@@ -134,9 +134,21 @@ class Line {
   void OnDisconnectReq(App& app, const Message& m);
   void OnDataB3Req(App& app, const Message& m);
 
+  struct CommandDesc;
+  static const CommandDesc kCommands[];
+  using Words = std::vector<std::string>;
   void Run(const std::string& line);
-  void CmdCall(const std::vector<std::string>& args);
-  void CmdInfo(const std::vector<std::string>& args, const std::string& line);
+  Call* NamedCall(const std::string& id);
+  void CmdCall(const Words& a, const std::string& line);
+  void CmdHangup(const Words& a, const std::string& line);
+  void CmdAnswer(const Words& a, const std::string& line);
+  void CmdInfo(const Words& a, const std::string& line);
+  void CmdConnected(const Words& a, const std::string& line);
+  void CmdChannels(const Words& a, const std::string& line);
+  void CmdRaw(const Words& a, const std::string& line);
+  void CmdSleep(const Words& a, const std::string& line);
+  void CmdReset(const Words& a, const std::string& line);
+  void CmdSetLine(const Words& a, const std::string& line);
   void CmdSet(const std::string& key, const std::string& value);
   void Defaults();
 
