@@ -20,9 +20,10 @@ bool zDialogFrame::Create() {
 void zDialogFrame::Destroy() {
   if (hwnd_ == nullptr) return;
   HWND h = hwnd_;
-  if (modeless_) zApp::RemoveModeless(h);
-  DestroyWindow(h);  // WM_NCDESTROY detaches us
-  hwnd_ = nullptr;
+  zApp::RemoveModeless(h);
+  // WM_NCDESTROY detaches us; an OnFinalMessage may delete the object, so nothing of it is
+  // touched after this call.
+  DestroyWindow(h);
 }
 
 int zDialogFrame::RunModal() {

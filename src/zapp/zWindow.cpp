@@ -5,8 +5,10 @@
 zWindow::~zWindow() { Destroy(); }
 
 void zWindow::Destroy() {
-  if (hwnd_ != nullptr) DestroyWindow(hwnd_);  // WM_NCDESTROY clears hwnd_
-  hwnd_ = nullptr;
+  if (hwnd_ == nullptr) return;
+  // WM_NCDESTROY clears hwnd_; an OnFinalMessage may delete the object, so nothing of it is
+  // touched after this call.
+  DestroyWindow(hwnd_);
 }
 
 void zWindow::Show(int showCommand) const { ShowWindow(hwnd_, showCommand); }
