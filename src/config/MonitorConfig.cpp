@@ -166,6 +166,7 @@ void MonitorConfig::SetDefaults() {
   legacyX_ = 0;
   legacyY_ = 0;
   legacyState_ = -1;
+  unreadable_ = false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -182,11 +183,16 @@ void MonitorConfig::Load() {
     char chunk[65536];
     for (;;) {
       const long got = smallfile_os::Read(h, chunk, sizeof chunk);
+      if (got < 0) unreadable_ = true;
       if (got <= 0) break;
       data.append(chunk, static_cast<std::size_t>(got));
     }
     smallfile_os::Close(h);
     ReadText(data.data(), data.size());
+  } else {
+    // Missing is a first start; there but not readable is not (see SaveConfig).
+    int ignored = 0;
+    unreadable_ = smallfile_os::Exists(Path.c_str(), &ignored);
   }
   FinishLoad();
 }
@@ -577,6 +583,12 @@ bool MonitorConfig::SaveConfig() {
     }
   }
   if (Path.empty()) return true;  // an object without a file (tests)
+  if (unreadable_) {
+    // The file was there at start but could not be read: what is in memory is not the
+    // user's data, and must not take the place of the file.
+    ReportSaveError();
+    return false;
+  }
 
   // Written beside the old file and put in its place in one step: a crash or a full disk
   // during the save leaves the old file whole.
@@ -596,9 +608,13 @@ bool MonitorConfig::SaveConfig() {
   if (ok) ok = ReplaceFileAtomically(temp.c_str(), Path.c_str());
   if (!ok) {
     SmallFile(temp.c_str(), SmallFile::ModeDelete);
-    const std::string message = LangTexts(2400, 2403);
-    ShowMessageBox(MessageOwner::MainWindow, message.c_str(), LangText(107).c_str(),
-                   kMbOk | kMbIconExclamation);
+    ReportSaveError();
   }
   return ok;
+}
+
+void MonitorConfig::ReportSaveError() {
+  const std::string message = LangTexts(2400, 2403);
+  ShowMessageBox(MessageOwner::MainWindow, message.c_str(), LangText(107).c_str(),
+                 kMbOk | kMbIconExclamation);
 }

@@ -61,7 +61,9 @@ class MonitorConfig {
 
   // Reads Path: the lines, then the migration of the previous version's directory lines
   // (message and rewrite), the DDE name defaults, the legacy window position and the clamp
-  // of IconPos against the screen. A missing file keeps the defaults.
+  // of IconPos against the screen. A missing file keeps the defaults. So does a file that is
+  // there but cannot be opened or read to its end, without a message; it is then never
+  // replaced during this run (every save reports the save error instead).
   void Load();
 
   // Writes Path when Changed is set (and clears it first): the window position first, then
@@ -145,11 +147,13 @@ class MonitorConfig {
   void ReadDollarLine(const char* line);
   void ReadOwnNumberLine(const char* line);
   void ReadDirectoryLine(const char* line);
+  void ReportSaveError();  // texts 2400-2403 under caption 107, over the main window
 
   // The window position of the previous version's '#' line (state -1 = none).
   std::int32_t legacyX_;
   std::int32_t legacyY_;
   std::int32_t legacyState_;
+  bool unreadable_;  // Klingo.dat was there at start but could not be read
 };
 
 // The process-wide configuration (see above); null when none is set.

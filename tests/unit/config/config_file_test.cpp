@@ -2,7 +2,9 @@
 // version, the save error and the crash-safe replace.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -441,6 +443,50 @@ TEST_F(ConfigFile, FullDiskDuringTheWriteKeepsTheOldFile) {
   EXPECT_EQ(old, ReadFile(DatPath()));
   EXPECT_EQ(1u, boxes.size());
 }
+
+// A Klingo.dat that is there but cannot be read at start (held by another program, a disk
+// error) gives the defaults for this run, but a save must not put those defaults in place
+// of the user's file.
+class UnreadableFile : public ConfigTest, public testing::WithParamInterface<const char*> {
+ protected:
+  void MakeUnreadable(const std::string& kind) {
+    if (kind == "read_fails") {
+      // Opens, but every read fails.
+      ASSERT_EQ(0, symlink("/proc/self/mem", DatPath().c_str()));
+    } else {
+      // Is there, but cannot be opened as a file.
+      const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+      ASSERT_GE(s, 0);
+      sockaddr_un addr{};
+      addr.sun_family = AF_UNIX;
+      ASSERT_LT(DatPath().size(), sizeof addr.sun_path);
+      std::strcpy(addr.sun_path, DatPath().c_str());
+      ASSERT_EQ(0, bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+      close(s);
+    }
+  }
+};
+
+TEST_P(UnreadableFile, IsNotReplacedByTheDefaults) {
+  MakeUnreadable(GetParam());
+  struct stat before;
+  ASSERT_EQ(0, lstat(DatPath().c_str(), &before));
+  MonitorConfig cfg(Dir());
+  EXPECT_TRUE(boxes.empty());  // the start itself stays silent
+  EXPECT_EQ(kNotChosen, cfg.Language);
+
+  cfg.Language = 1;
+  cfg.Changed = 1;
+  EXPECT_FALSE(cfg.SaveConfig());
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ(0u, boxes[0].text.find("Emergency: The file Klingo.dat"));
+  struct stat after;
+  ASSERT_EQ(0, lstat(DatPath().c_str(), &after));
+  EXPECT_EQ(before.st_ino, after.st_ino);  // the very same file is still there
+  EXPECT_FALSE(FileExists(DatPath() + ".new"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableFile, testing::Values("read_fails", "open_fails"));
 
 TEST_F(ConfigFile, SaveIntoAMissingDirectoryReportsTheError) {
   MonitorConfig cfg(Dir() + "missing/");
