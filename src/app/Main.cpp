@@ -11,6 +11,7 @@
 #include "app/MonitorApp.h"
 #include "app/ShellRules.h"
 #include "app/Win32Seams.h"
+#include "capi/TraceLog.h"
 #include "config/MonitorConfig.h"
 #include "util/LangText.h"
 #include "dialogs/RufGrossAnzDlg.h"
@@ -43,6 +44,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   // 1. Switches.
   const char* commandLine = GetCommandLineA();
   DebugMode = HasSwitch(commandLine, "DEBUG") ? 1 : 0;
+  SetTracingOn(DebugMode != 0);
   if (!DebugMode) WaitCursorOn();
 
   // 2. Another instance runs: bring it to the front and end.
