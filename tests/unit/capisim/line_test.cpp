@@ -382,6 +382,26 @@ TEST_F(LineTest, SettingsChangeWhatTheDriverAnswers) {
   EXPECT_EQ(line.Register(2048, 1, 3, 64, &id), 0x1002u);
 }
 
+TEST_F(LineTest, SecondControllerOnRequest) {
+  uint32_t a = Register();
+  line.Command("call 0451123 5 ctrl=2");
+  EXPECT_TRUE(Logged("ERR app=0 what=no-such-controller ctrl=2"));
+  line.Command("set controllers=2");
+  Message listen = Request(kListen, "controller", 2);
+  listen.SetNum("cip-mask", 1);
+  Put(a, listen);
+  EXPECT_EQ(Next(a).Num("info"), 0u);
+  line.Command("call 0451123 5");  // controller 1: a does not listen there
+  EXPECT_TRUE(Drain(a).empty());
+  line.Command("call 0451123 6 ctrl=2");
+  Message ind = Next(a);
+  EXPECT_EQ(ind.Num("plci") & 0xFF, 2u);
+  // Releasing the application that accepted a call clears the call.
+  Respond(a, ind, 0);
+  EXPECT_EQ(line.Release(a), 0u);
+  EXPECT_TRUE(Logged("CALL app=1 id=c2 state=ended by=release"));
+}
+
 TEST_F(LineTest, SleepDelaysTheCommandsAfterIt) {
   uint32_t a = Listener();
   line.Command("sleep 1.5");
