@@ -46,11 +46,6 @@ bool TimeNear(const std::string& text, bool large) {
   return false;
 }
 
-// Large window fonts, as the program decides it when NOLARGE is not given.
-bool LargeFontsHere() {
-  return GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYBORDER) >= 20;
-}
-
 class KlingoE2E : public ::testing::Test {
  protected:
   void Shot(const std::string& what) {
@@ -158,21 +153,66 @@ TEST_F(KlingoE2E, KnownAndUnknownCallersAreListedLoggedAndRemembered) {
   EXPECT_NE(dat.find("\r\n0451123|Meier|0|0|-1\r\n"), std::string::npos) << dat;
 }
 
-TEST_F(KlingoE2E, WithoutNolargeTheTimeFormatFollowsTheWindowFonts) {
-  ProgramDir dir("list-large");
+// Window captions of this height for the programs started while it lives (Wine reads its
+// window metrics from the prefix's registry when a program starts; twips, 15 to a pixel).
+class ScopedCaptionHeight {
+ public:
+  explicit ScopedCaptionHeight(int pixels) {
+    RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop\\WindowMetrics", 0, nullptr, 0,
+                    KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_, nullptr);
+    char buf[64] = {};
+    DWORD size = sizeof buf, type = 0;
+    had_ = RegQueryValueExA(key_, "CaptionHeight", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size) ==
+           ERROR_SUCCESS;
+    old_ = buf;
+    std::string v = std::to_string(-15 * pixels);
+    RegSetValueExA(key_, "CaptionHeight", 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()),
+                   static_cast<DWORD>(v.size() + 1));
+  }
+  ~ScopedCaptionHeight() {
+    if (had_)
+      RegSetValueExA(key_, "CaptionHeight", 0, REG_SZ, reinterpret_cast<const BYTE*>(old_.c_str()),
+                     static_cast<DWORD>(old_.size() + 1));
+    else
+      RegDeleteValueA(key_, "CaptionHeight");
+    RegCloseKey(key_);
+  }
+
+ private:
+  HKEY key_ = nullptr;
+  bool had_ = false;
+  std::string old_;
+};
+
+struct LargeCase {
+  const char* name;
+  const char* args;
+  bool large;  // the short layout is expected
+};
+
+class LargeFonts : public KlingoE2E, public ::testing::WithParamInterface<LargeCase> {};
+
+TEST_P(LargeFonts, ChooseTheShortLineUnlessNolargeIsGiven) {
+  const LargeCase& c = GetParam();
+  ScopedCaptionHeight tall(30);  // caption minus border well above 20 pixels
+  ProgramDir dir(std::string("large-") + c.name);
   dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", "0451123|Meier|0|0|-1"}));
   Klingo k;
-  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k));
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, c.args));
   Call(dir, "0451123", "5");
   ASSERT_TRUE(k.WaitLines(1, kShort));
   std::string line = k.Lines()[0];
-  bool large = LargeFontsHere();
-  size_t col = large ? 19 : 24;
-  EXPECT_EQ(Trim(line.substr(0, col)), "0451123  ->5") << line;
-  EXPECT_EQ(Trim(line.substr(col + 1, col)), "Meier") << line;
-  EXPECT_TRUE(TimeNear(line.substr(2 * col + 2), large))
-      << "large fonts: " << large << ", line: [" << line << "]";
+  size_t col = c.large ? 19 : 24;
+  EXPECT_EQ(line.substr(0, col + 1), std::string("0451123  ->5").append(col - 12, ' ') + " ") << line;
+  EXPECT_EQ(line.substr(col + 1, col + 1), std::string("Meier").append(col - 5, ' ') + " ") << line;
+  EXPECT_TRUE(TimeNear(line.substr(2 * col + 2), c.large)) << "line: [" << line << "]";
+  Shot("");
 }
+
+INSTANTIATE_TEST_SUITE_P(Switch, LargeFonts,
+                         ::testing::Values(LargeCase{"Large", "", true}, LargeCase{"NoLarge", "NoLarge", false},
+                                           LargeCase{"NoLargeInside", "x/nolargex", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- 3: watched and unwatched digits, the answer on the line -------------------------------------------
 
