@@ -72,7 +72,7 @@ std::string CommandLineSafe(const char* value) {
   std::string out;
   for (const char* p = value; *p != '\0'; ++p) {
     const unsigned char c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c == 0x7F || std::strchr(" \"'\\&|<>^", c) != nullptr) continue;
+    if (c < 0x20 || c == 0x7F || std::strchr(" \"'\\&|<>^%,;=", c) != nullptr) continue;
     out += static_cast<char>(c);
   }
   return out;

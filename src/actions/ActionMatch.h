@@ -35,10 +35,12 @@ std::string ExpandPlaceholders(const char* text, const AnruferEintrag& call,
                                PlaceholderUse use);
 
 // A network-supplied number made fit for a command line: blanks, quotes (" and '),
-// backslashes, control characters (below 0x20 and 0x7F) and the command interpreter's
-// operators & | < > ^ are left out. So the value can neither add an argument, nor close a
-// quoted argument of the template, nor chain a command when the template starts an
-// interpreter. Digits, letters, '*', '#', '+', '?' and the like stay.
+// backslashes, control characters (below 0x20 and 0x7F), the command interpreter's
+// operators & | < > ^, its variable mark % and the further argument separators , ; = of
+// the interpreter and of batch files are left out. So the value can neither add an
+// argument, nor close a quoted argument of the template, nor chain a command or pull in a
+// variable when the template starts an interpreter. Digits, letters, '*', '#', '+', '?' and
+// the like stay.
 std::string CommandLineSafe(const char* value);
 
 // Upper case of a-z only (other bytes, umlauts included, stay).

@@ -136,6 +136,11 @@ const ExpandCase kExpandCases[] = {
      "Meier", PlaceholderUse::CommandLine, "PROG.EXE \"0451\" next"},
     {"NumberShellOperatorsLeftOut", "CMD /C ECHO $R>>LOG", {"1&del|x<y>z^", "", 1, 0, 0}, "Meier",
      PlaceholderUse::CommandLine, "CMD /C ECHO 1delxyz>>LOG"},
+    // The interpreter expands %NAME% (a variable holding blanks would add arguments) and
+    // splits a batch file's arguments at ',' ';' '=' as well as at blanks.
+    {"NumberInterpreterExpansionAndDelimitersLeftOut", "CMD /C RING.BAT $R $M",
+     {"%ProgramFiles%", "1,2;3=4", 1, 0, 0}, "Meier", PlaceholderUse::CommandLine,
+     "CMD /C RING.BAT ProgramFiles 1234"},
     {"NumberControlCharactersLeftOut", "P $R", {"04\t51\r\n\x7f", "", 1, 0, 0}, "Meier",
      PlaceholderUse::CommandLine, "P 0451"},
     {"NoNumberTextInCommandLine", "P $R", {"<?? ISDN>", "", 1, 0, 0}, "Meier",
