@@ -86,6 +86,7 @@ const ChoiceCase kChoiceCases[] = {
     {"RejectedCallerFallsBackToRejected", kReservedAll, {}, {"0451123", "", 1, 0, 1}, 3},
     {"RejectedWithEmptyProgramFallsBackToOther", kReservedEmpty, {}, {"0451123", "", 1, 0, 1}, 0},
     {"WithheldNumber", kReservedAll, {}, {"<?? ISDN>", "", 1, 0, 0}, 2},
+    {"RejectedComesBeforeWithheld", kReservedAll, {}, {"<?? ISDN>", "", 1, 0, 1}, 3},
     {"NoNumber", kReservedAll, {}, {"<unknown>", "", 1, 0, 0}, 1},
     {"NoNumberWithEmptyProgramFallsBackToOther", kReservedEmpty, {}, {"<unknown>", "", 1, 0, 0}, 0},
     {"FewerThanFourEntries", {{"<other calls>", 0, 0, "x"}}, {}, {"0451", "", 1, 0, 0}, -1},
