@@ -626,6 +626,7 @@ struct SizeCase {
   int size;        // MainWindowSize
   int fontHeight;  // ListFont height (0: no "$Q")
   RECT list;       // expected list rectangle in the pane
+  int width;       // window width of the layout
 };
 
 class WindowSize : public KlingoE2E, public ::testing::WithParamInterface<SizeCase> {};
@@ -653,19 +654,34 @@ TEST_P(WindowSize, ListRectangleShowsWholeLines) {
   EXPECT_EQ(r.top, c.list.top);
   EXPECT_EQ(r.right, c.list.right);
   EXPECT_EQ(r.bottom, c.list.bottom);
+
+  // The layout gives the window width x (list bottom + margin + menu bar + 26); the start
+  // placement then keeps that client area, one pixel larger each way, under the same frame.
+  // Going back from the final window gives the layout's size.
+  RECT outer, client;
+  HWND main = k.MainWindow();
+  GetWindowRect(main, &outer);
+  GetClientRect(main, &client);
+  int bw = (outer.right - outer.left) - client.right;
+  int bh = (outer.bottom - outer.top) - client.bottom;
+  int menu = GetSystemMetrics(SM_CYMENU);
+  int layoutWidth = client.right - 1 + bw;
+  int layoutHeight = client.bottom - 1 + bh;
+  EXPECT_EQ(layoutWidth, c.width);
+  EXPECT_EQ(layoutHeight, c.list.bottom + (c.size == 2 ? 3 : 10) + menu + 26);
 }
 
 // list rectangles: full (13,25,559,175), half (13,26,559,86), small (7,3,559,34); a font of
 // height h gives lines of |h|+4 pixels, and the bottom moves to the nearest whole line
 INSTANTIATE_TEST_SUITE_P(
     Sizes, WindowSize,
-    ::testing::Values(SizeCase{"Full", 0, 0, {13, 25, 559, 175}},
-                      SizeCase{"Half", 1, 0, {13, 26, 559, 86}},
-                      SizeCase{"Small", 2, 0, {7, 3, 559, 34}},
-                      SizeCase{"FullFont13", 0, -13, {13, 25, 559, 161}},
-                      SizeCase{"FullFont33", 0, -33, {13, 25, 559, 210}},
-                      SizeCase{"HalfFont13", 1, -13, {13, 26, 559, 77}},
-                      SizeCase{"SmallFont13", 2, -13, {7, 3, 559, 20}}),
+    ::testing::Values(SizeCase{"Full", 0, 0, {13, 25, 559, 175}, 575},
+                      SizeCase{"Half", 1, 0, {13, 26, 559, 86}, 575},
+                      SizeCase{"Small", 2, 0, {7, 3, 559, 34}, 568},
+                      SizeCase{"FullFont13", 0, -13, {13, 25, 559, 161}, 575},
+                      SizeCase{"FullFont33", 0, -33, {13, 25, 559, 210}, 575},
+                      SizeCase{"HalfFont13", 1, -13, {13, 26, 559, 77}, 575},
+                      SizeCase{"SmallFont13", 2, -13, {7, 3, 559, 20}, 568}),
     [](const auto& info) { return std::string(info.param.name); });
 
 int TrayIconCount() {
