@@ -84,6 +84,36 @@ TEST_F(B3Test, OwnClearingIsFollowedByDisconnectRequest) {
   EXPECT_FALSE(link.DisconnectB3Request());
 }
 
+TEST_F(B3Test, OwnB3ConnectionIsConfirmedForTheLinksCallOnly) {
+  RecordingLink link(access, 0, &driver);
+  link.AttachTrace(OpenTrace());
+  link.ConnectRequest("1111111", 1, nullptr);
+  Deliver(Msg(0x02, 0x81).d(0x101).w(0).Build());
+  link.ConnectB3Request();
+  EXPECT_EQ("0D 00 01 00 82 80 01 00 01 01 00 00 00", LastPutHex());
+
+  Deliver(Msg(0x82, 0x81).d(0x10202).w(0).Build());  // another call's PLCI
+  EXPECT_FALSE(link.IsB3Connected());
+  Deliver(Msg(0x82, 0x81).d(0x10101).w(0x3208).Build());
+  EXPECT_FALSE(link.IsB3Connected());
+  EXPECT_EQ(0x3208, link.LastInfo());
+  EXPECT_TRUE(TraceHas("\n==> HandleConnectB3Conf(): B3-Protokoll wird nicht unterst\xFCtzt"));
+
+  link.ConnectB3Request();
+  Deliver(Msg(0x82, 0x81).d(0x10101).w(0).Build());
+  EXPECT_TRUE(link.IsB3Connected());
+  EXPECT_EQ(0x10101u, link.Ncci());
+  EXPECT_EQ(0, link.LastInfo());
+  Deliver(Msg(0x82, 0x81).d(0x20101).w(0).Build());  // B3 connected already
+  EXPECT_EQ(0x10101u, link.Ncci());
+
+  EXPECT_TRUE(link.DisconnectB3Request());
+  Deliver(Msg(0x84, 0x81).d(0x10101).w(0x2003).Build());
+  EXPECT_EQ(0x2003, link.LastInfo());
+  EXPECT_TRUE(link.IsB3Connected());  // until the DISCONNECT_B3_IND
+  EXPECT_TRUE(TraceHas("\n==> HandleDisconnectB3Conf(): Falscher NCCI"));
+}
+
 TEST_F(B3Test, ZeroLengthDataAddsNothingToTheReceiveList) {
   ISDNLink link(access, 0, 0);
   link.AttachTrace(nullptr);  // would trace to the default file
