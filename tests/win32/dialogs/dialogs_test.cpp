@@ -278,6 +278,19 @@ TEST(MeldungCls, ServesTheCoresMessageDialog) {
   SetMessageDialogHandler(nullptr);
 }
 
+TEST(MeldungCls, WithoutItsTemplateTheTextStillReachesTheUser) {
+  std::string seen;
+  DuringModal([&] {
+    HWND box = OurDialog();
+    // the system's message box: its text is a static control among its children
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      if (Text(c).find("Fatal") != std::string::npos) seen = Text(box) + "|" + Text(c);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+  });
+  ShowMessage(nullptr, GetModuleHandleA("kernel32.dll"), "Fatal: no template", "Input error");
+  EXPECT_EQ(seen, "Input error|Fatal: no template");
+}
+
 // ---- the about box -----------------------------------------------------------------------------
 
 std::string AboutTexts(unsigned id) {
