@@ -357,9 +357,10 @@ bool ISDNLinkBase::HandleTrashListenConf(const MessageView& m) {
 bool ISDNLinkBase::HandleManufacInd(const MessageView& m) {
   if (m.params[0] != 0x13) return false;
   if (m.paramLength < 4 || m.paramLength < 4u + m.params[3]) {
-    if (trace_) trace_->Write("\n\n===> Fehler: fehlerhafte Message( %s, %s )",
+    if (trace_) trace_->Write("\n\n===> Fehler: fehlerhafte Message( %s, %s ), Laenge %u",
                               TraceLog::CommandName(kCmdManufacturer).c_str(),
-                              TraceLog::SubcommandName(kInd).c_str());
+                              TraceLog::SubcommandName(kInd).c_str(),
+                              (unsigned)(m.paramLength + kHeaderSize));
     return true;
   }
   std::uint8_t* lengthField;

@@ -22,7 +22,12 @@ TEST_P(MalformedMessage, IsTracedAndDropped) {
   EXPECT_EQ((std::vector<std::string>{"NachVerarbeitung"}), link.events);
   EXPECT_TRUE(second.events.empty());
   EXPECT_TRUE(driver.puts.empty());
-  EXPECT_TRUE(TraceHas("\n===> Fehler: fehlerhafte Message( ")) << TraceText();
+  std::string t = TraceText();
+  std::size_t at = t.find("\n===> Fehler: fehlerhafte Message( ");
+  ASSERT_NE(std::string::npos, at) << t;
+  EXPECT_NE(std::string::npos,
+            t.find("), Laenge " + std::to_string(GetParam().message.size()), at))
+      << t;
 }
 
 Bytes Cut(Bytes b, std::size_t n) {
