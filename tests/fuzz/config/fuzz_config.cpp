@@ -1,6 +1,7 @@
 // The Klingo.dat reader on arbitrary bytes: no crash, no overflow, and what the writer makes
 // of the result reads back to the same file (writing is a fixed point after one read). The
 // directory's index must agree with the plain matching rule on a number taken from the input.
+// A caller remembered with a number and a name of arbitrary bytes keeps that fixed point too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MonitorConfig first;
   first.ReadText(text, size);
   first.FinishLoad();
+  // A caller as another program may poke it: number and name are any bytes of the input.
+  AnruferEintrag poked{};
+  if (size > 0) {
+    const std::size_t half = size / 2;
+    std::memcpy(poked.RufNr, text, half < 21 ? half : 21);
+    // 26 characters: the reader takes no more of a name (a 27th is cut on reading).
+    std::memcpy(poked.Name, text + half, size - half < 26 ? size - half : 26);
+    RememberCaller(first.Directory, poked);
+  }
   const std::string written = first.WriteText();
 
   MonitorConfig second;
