@@ -83,7 +83,9 @@ class MonitorConfig {
   // The steps after the lines: migration (message + SaveConfig), DDE name defaults, legacy
   // position, IconPos clamp.
   void FinishLoad();
-  // The whole file as the writer produces it (every line with CR LF).
+  // The whole file as the writer produces it (every line with CR LF). A CR, LF or '|' inside
+  // a text is written as a blank, and a directory entry whose pattern begins with '#', '$' or
+  // '@' is not written, so that every line reads back as the record it was written as.
   std::string WriteText() const;
 
   std::string Path;        // full path of Klingo.dat
