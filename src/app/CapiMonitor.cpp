@@ -10,6 +10,9 @@ namespace {
 // The process-wide access object and monitor link; at most one of each.
 std::unique_ptr<CAPIAccess> g_access;
 std::unique_ptr<Klingowatch> g_link;
+// A command that had to wait for the end of a dispatch.
+HWND g_deferredWindow = nullptr;
+int g_deferredCommand = 0;
 }  // namespace
 
 namespace CapiMonitor {
@@ -57,7 +60,21 @@ void DisconnectRequest(int how) {
   if (g_link != nullptr) g_link->DisconnectRequest(how);
 }
 
-void GetAndDisp() { ISDNLinkBase::GetAndDisp(); }
+void GetAndDisp() {
+  ISDNLinkBase::GetAndDisp();
+  if (g_deferredWindow != nullptr && !ISDNLinkBase::Dispatching()) {
+    HWND window = g_deferredWindow;
+    g_deferredWindow = nullptr;
+    PostMessageA(window, WM_COMMAND, static_cast<WPARAM>(g_deferredCommand), 0);
+  }
+}
+
+bool Dispatching() { return ISDNLinkBase::Dispatching(); }
+
+void PostAfterDispatch(HWND window, int command) {
+  g_deferredWindow = window;
+  g_deferredCommand = command;
+}
 void ReleaseAll() { CAPIAccess::ReleaseAll(); }
 void CloseScreenSaver() { Klingowatch::CloseScreenSaver(); }
 

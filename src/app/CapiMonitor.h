@@ -2,6 +2,8 @@
 // monitor link, created, used and destroyed through these calls only.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 class TraceLog;
@@ -34,6 +36,13 @@ void DisconnectRequest(int how);
 
 // Fetches and dispatches waiting CAPI messages (one per access).
 void GetAndDisp();
+
+// True while a message handler runs; it may be waiting in a message box, whose loop also
+// carries out posted commands.
+bool Dispatching();
+// Posts the command to the window once the running dispatch has ended (the link and the
+// access are then free to go).
+void PostAfterDispatch(HWND window, int command);
 
 // The reset command's pieces: release every application id; a temporary access with the
 // line check.

@@ -27,6 +27,12 @@ bool MonitorApp::OnCommand(int id, int notifyCode, HWND control, LPARAM lParam) 
       CmdReject(lParam);
       break;
     case kCmdRecreateMonitor: {
+      // Posted while a handler of the monitor link waits in a message box: destroying the
+      // link now would pull it from under that handler; re-create once it has returned.
+      if (CapiMonitor::Dispatching()) {
+        CapiMonitor::PostAfterDispatch(Handle(), kCmdRecreateMonitor);
+        break;
+      }
       zModalScope modal(modalDepth_);
       ShutDownMonitor();
       CreateMonitor();

@@ -153,6 +153,8 @@ void ISDNLinkBase::SendSimple(std::uint8_t command, std::uint8_t subcommand, std
   PutMessage(m);
 }
 
+bool ISDNLinkBase::Dispatching() { return g_fetching; }
+
 void ISDNLinkBase::GetAndDisp() {
   if (!g_firstLink || !g_firstLink->access_ || g_fetching) return;
   g_fetching = true;

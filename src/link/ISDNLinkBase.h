@@ -36,6 +36,9 @@ class ISDNLinkBase {
 
   // Fetches at most one message per CAPIAccess and offers it to the links.
   static void GetAndDisp();
+  // True while GetAndDisp runs a handler (perhaps inside a message box's own loop): the
+  // links and their access must not be destroyed under it.
+  static bool Dispatching();
   bool ProcessMessage(std::uint8_t* message, std::uint8_t* params);
 
   // Call control.
