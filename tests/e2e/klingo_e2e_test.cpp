@@ -184,6 +184,26 @@ class ScopedCaptionHeight {
   std::string old_;
 };
 
+// A run that ended inside a ScopedCaptionHeight must not leave tall captions to the next run.
+class CaptionHeightReset : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop\\WindowMetrics", 0,
+                      KEY_QUERY_VALUE | KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+      return;
+    char buf[64] = {};
+    DWORD size = sizeof buf;
+    if (RegQueryValueExA(key, "CaptionHeight", nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size) ==
+            ERROR_SUCCESS &&
+        std::string(buf) == std::to_string(-15 * kTallCaption))
+      RegDeleteValueA(key, "CaptionHeight");
+    RegCloseKey(key);
+  }
+  static const int kTallCaption = 30;
+};
+::testing::Environment* const g_captionReset = ::testing::AddGlobalTestEnvironment(new CaptionHeightReset);
+
 struct LargeCase {
   const char* name;
   const char* args;
@@ -194,7 +214,7 @@ class LargeFonts : public KlingoE2E, public ::testing::WithParamInterface<LargeC
 
 TEST_P(LargeFonts, ChooseTheShortLineUnlessNolargeIsGiven) {
   const LargeCase& c = GetParam();
-  ScopedCaptionHeight tall(30);  // caption minus border well above 20 pixels
+  ScopedCaptionHeight tall(CaptionHeightReset::kTallCaption);  // caption minus border well above 20
   ProgramDir dir(std::string("large-") + c.name);
   dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", "0451123|Meier|0|0|-1"}));
   Klingo k;
