@@ -68,13 +68,11 @@ void ServiceElements(uint16_t cip, std::vector<uint8_t>& bc, std::vector<uint8_t
 // ---- commands --------------------------------------------------------------------------------
 
 void Line::Command(const std::string& raw) {
-  std::string line = raw;
-  while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ' ||
-                           line.back() == '\t'))
-    line.pop_back();
-  size_t start = line.find_first_not_of(" \t");
+  // The same blanks as the word split, so that a line that is not blank has a first word.
+  static const char kBlanks[] = " \t\r\n\v\f";
+  size_t start = raw.find_first_not_of(kBlanks);
   if (start == std::string::npos) return;
-  line = line.substr(start);
+  std::string line = raw.substr(start, raw.find_last_not_of(kBlanks) - start + 1);
   if (line[0] == '#') return;
   if (!pending_.empty() || now_ < resumeAt_) {
     pending_.push_back(line);

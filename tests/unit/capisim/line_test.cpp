@@ -417,6 +417,18 @@ TEST_F(LineTest, SleepDelaysTheCommandsAfterIt) {
   EXPECT_TRUE(Logged("ERR app=0 what=unknown-command cmd=\"nonsense here\""));
 }
 
+// Every blank the word split knows counts as a blank around a command, too: a line of only
+// vertical tabs or form feeds once reached the command table without a first word.
+TEST_F(LineTest, LinesOfBlanksAndCommentsAreSkipped) {
+  uint32_t a = Listener();
+  size_t before = host.log.size();
+  for (const char* blank : {"\v", "\f", " \v\t\f\r\n", "\v# comment", "\r\n"}) line.Command(blank);
+  EXPECT_EQ(host.log.size(), before);
+  line.Command("\f\vcall 0451123 5\v\f");
+  EXPECT_EQ(Drain(a), Names{"CONNECT_IND"});
+  EXPECT_TRUE(Logged("NOTE app=0 cmd=\"call 0451123 5\"$"));
+}
+
 TEST_F(LineTest, RawBytesReachEveryApplicationWithItsId) {
   uint32_t a = Register(), b = Register();
   line.Command("raw 0E00 0000 0482 0500 01010000 9034");
