@@ -122,9 +122,12 @@ void MonitorApp::CmdReject(LPARAM lParam) {
       if (answer != kIdYes) return;
     }
   }
-  // The newest call is the one rejected, whatever line is selected; its line is marked.
+  // The newest call is the one rejected, whatever line is selected. The user's reject marks
+  // its line; the monitor link's own reject (1111) leaves the entry as the pipeline made it:
+  // a caller marked in the directory already carries the mark, a call refused only for an
+  // own number's reject period carries none.
   unsigned count = lines_.CallList.GetCount();
-  if (count > 0 && ListBoxHandle() != nullptr && listBox_->Count() > 0) {
+  if (lParam != kAutomaticReject && count > 0 && ListBoxHandle() != nullptr && listBox_->Count() > 0) {
     int selection = listBox_->Selection();
     unsigned n = count - 1;
     listBox_->Delete(listBox_->Count() - 1);
