@@ -16,6 +16,7 @@
 #include "app/ExtraDisplayHost.h"
 #include "app/KlingoPane.h"
 #include "app/TrayIcon.h"
+#include "app/WindowFlash.h"
 #include "monitor/CallListLines.h"
 #include "monitor/MonitorWindow.h"
 #include "zapp/zAppFrame.h"
@@ -180,7 +181,7 @@ class MonitorApp : public zAppFrame,
   std::uint32_t runCounter_ = 0;
   std::int32_t startupPhase_ = 1;
   std::int32_t notReadyLines_ = 0;
-  std::vector<HWND> flashWindows_;
+  WindowFlash flash_;  // the other windows of the all-windows flashing
   unsigned testCallTurn_ = 0;
   bool destroying_ = false;
 };

@@ -6,6 +6,7 @@
 #include "app/CapiMonitor.h"
 #include "app/MonitorApp.h"
 #include "app/ShellRules.h"
+#include "app/StartupLines.h"
 #include "config/MonitorConfig.h"
 #include "util/LangText.h"
 #include "util/UserMessage.h"
@@ -48,13 +49,16 @@ void MonitorApp::OnTimer(UINT_PTR timerId) {
   // 9. End of the start-up phase: the "not ready" lines go.
   if (startupPhase_ && StartupTicks >= 51) {
     startupPhase_ = 0;
-    if (ListBoxHandle() != nullptr)
-      for (int i = notReadyLines_ - 1; i >= 0; --i) listBox_->Delete(i);
+    if (ListBoxHandle() != nullptr) RemoveStartupLines(*listBox_, LangText(2094), notReadyLines_);
     notReadyLines_ = 0;
   }
 
-  // 10. The alert.
-  if (AlertCountdown != 0 && actions_ != nullptr) AlertStep();
+  // 10. The alert. Once none runs (ended, or stopped by a command half-way), no window of
+  // the all-windows flashing stays hidden.
+  if (AlertCountdown != 0 && actions_ != nullptr)
+    AlertStep();
+  else
+    flash_.Release();
 }
 
 void MonitorApp::StartupWait() {
@@ -146,12 +150,10 @@ void MonitorApp::AlertStep() {
   }
 }
 
+// The extra caller display stays out of the flashing: hidden, it would lose the activation
+// that its F12 watch needs.
 void MonitorApp::CollectWindows() {
-  flashWindows_.clear();
-  for (HWND w = GetTopWindow(nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT))
-    if (w != Handle() && IsWindowVisible(w)) flashWindows_.push_back(w);
+  flash_.Collect(Handle(), extraDisplay_ != nullptr ? extraDisplay_->Handle() : nullptr);
 }
 
-void MonitorApp::FlashWindows(bool show) {
-  for (HWND w : flashWindows_) ShowWindow(w, show ? SW_SHOWNORMAL : SW_HIDE);
-}
+void MonitorApp::FlashWindows(bool show) { flash_.Show(show); }
