@@ -126,4 +126,103 @@ INSTANTIATE_TEST_SUITE_P(
                     RejectCase{"DirectoryMarkStays", 1, kAutomaticReject, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- delete line (122) and delete list (127) -----------------------------------------------
+
+bool Grayed(HMENU menu, int id) { return (GetMenuState(menu, static_cast<UINT>(id), MF_BYCOMMAND) & MF_GRAYED) != 0; }
+
+struct DeleteCase {
+  const char* name;
+  int lines;
+  int selected;
+  int selectedAfter;  // -1: the list is empty afterwards
+  int numberWidth;    // 9 again for an empty list, else the longest number left
+};
+
+class DeleteLineTest : public MainWindowTest, public testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteLineTest, RemovesTheSelectedCallAndSelectsItsNeighbour) {
+  const DeleteCase& c = GetParam();
+  const char* numbers[] = {"0451", "045122", "0451333"};
+  for (int i = 0; i < c.lines; ++i) AddCall(numbers[i], 0);
+  HMENU menu = GetMenu(app_->Handle());
+  ASSERT_NE(menu, nullptr);
+  for (int id : {kCmdActualEntry, kCmdDeleteLine, kCmdDeleteList}) EnableMenuItem(menu, id, MF_BYCOMMAND | MF_ENABLED);
+  app_->Lines().NumberWidth = 12;
+  Select(c.selected);
+
+  Command(kCmdDeleteLine);
+
+  ASSERT_EQ(app_->Lines().CallList.GetCount(), static_cast<unsigned>(c.lines - 1));
+  std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), static_cast<size_t>(c.lines - 1));
+  for (int i = 0, k = 0; i < c.lines; ++i) {
+    if (i == c.selected) continue;
+    EXPECT_STREQ(app_->Lines().CallList.Item(k).RufNr, numbers[i]);
+    EXPECT_EQ(lines[k].find(numbers[i]), 0u) << lines[k];
+    ++k;
+  }
+  EXPECT_EQ(Selection(), c.selectedAfter);
+  for (int id : {kCmdActualEntry, kCmdDeleteLine, kCmdDeleteList})
+    EXPECT_EQ(Grayed(menu, id), c.lines == 1) << "menu item " << id;
+  EXPECT_EQ(app_->Lines().NumberWidth, c.numberWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Delete, DeleteLineTest,
+                         testing::Values(DeleteCase{"OnlyLine", 1, 0, -1, 9}, DeleteCase{"FirstOfThree", 3, 0, 0, 7},
+                                         DeleteCase{"LastOfThree", 3, 2, 1, 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, DeleteLineWithoutSelectionDoesNothing) {
+  AddCall("0451", 0);
+  Select(-1);
+  Command(kCmdDeleteLine);
+  EXPECT_EQ(Lines().size(), 1u);
+  EXPECT_EQ(app_->Lines().CallList.GetCount(), 1u);
+}
+
+TEST_F(MainWindowTest, DeleteListEmptiesListAndCallsAndGraysTheItems) {
+  AddCall("0451", 0);
+  AddCall("0451333", 0);
+  AlertCountdown = 20;
+  Command(kCmdDeleteList);
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_EQ(app_->Lines().CallList.GetCount(), 0u);
+  EXPECT_EQ(AlertCountdown, 0) << "the animation stops";
+  EXPECT_EQ(app_->Lines().NumberWidth, 9);
+  HMENU menu = GetMenu(app_->Handle());
+  for (int id : {kCmdActualEntry, kCmdDeleteLine, kCmdDeleteList}) EXPECT_TRUE(Grayed(menu, id)) << id;
+}
+
+// ---- layout and window messages --------------------------------------------------------------
+
+TEST_F(MainWindowTest, NewListAfterLayoutKeepsLinesAndSelection) {
+  AddCall("0451", 0);
+  AddCall("0451333", 0);
+  Select(1);
+  config_->MainWindowSize = 1;
+  app_->LayoutWindow();
+  ASSERT_NE(app_->ListBoxHandle(), nullptr);
+  EXPECT_EQ(Lines().size(), 2u);
+  EXPECT_EQ(Selection(), 1);
+  RECT r;
+  GetClientRect(app_->ListBoxHandle(), &r);
+  EXPECT_LT(r.bottom, 86 - 26) << "the half-height list";
+}
+
+TEST_F(MainWindowTest, MovesAreStoredOnlyWhileTheWindowIsVisible) {
+  HWND w = app_->Handle();
+  ShowWindow(w, SW_SHOWNORMAL);
+  SetWindowPos(w, nullptr, 40, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(config_->WindowPos.x, 40);
+  EXPECT_EQ(config_->WindowPos.y, 50);
+
+  SendMessageA(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_FALSE(IsWindowVisible(w)) << "minimizing hides the window";
+  config_->Changed = 0;
+  SetWindowPos(w, nullptr, 70, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(config_->WindowPos.x, 40);
+  EXPECT_EQ(config_->WindowPos.y, 50);
+  EXPECT_EQ(config_->Changed, 0);
+}
+
 }  // namespace
