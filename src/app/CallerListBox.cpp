@@ -25,7 +25,8 @@ void CallerListBox::MeasureItem(MEASUREITEMSTRUCT& item) { item.itemHeight = sta
 
 void CallerListBox::DrawItem(const DRAWITEMSTRUCT& item) {
   if (item.itemID == static_cast<UINT>(-1)) return;
-  // Lines are shorter than 256 characters; a longer text is cut, never overrun.
+  // Lines are shorter than 256 characters; a longer text is not fetched (the list box copies
+  // a whole line or nothing), so the buffer is never overrun.
   char text[256] = "";
   LRESULT len = SendMessageA(Handle(), LB_GETTEXTLEN, item.itemID, 0);
   if (len >= 0 && len < static_cast<LRESULT>(sizeof text))

@@ -37,6 +37,7 @@ class MainWindowTest : public testing::Test {
 
   void SetUp() override {
     ASSERT_NE(LanguageLibrary, nullptr) << "klingo32e.dll next to the test";
+    DeleteFileA((ProgramDir + "Klingo.dat").c_str());  // each case starts from the defaults
     config_ = std::make_unique<MonitorConfig>(ProgramDir);
     TheConfig = config_.get();
     config_->Language = 1;
