@@ -94,6 +94,7 @@ struct RejectCase {
   const char* name;
   int markedInDirectory;  // the pipeline's mark when the line was built
   LPARAM lParam;          // 0: the user (menu, F12); 1111: the monitor link's own reject
+  int confirmReject;      // the link's reject never asks (a box would hold the test up)
   bool marked;            // the newest entry is marked rejected afterwards
 };
 
@@ -101,6 +102,7 @@ class RejectTest : public MainWindowTest, public testing::WithParamInterface<Rej
 
 TEST_P(RejectTest, MarksTheNewestCallOnlyWhenTheUserOrTheDirectoryRejects) {
   const RejectCase& c = GetParam();
+  config_->ConfirmReject = c.confirmReject;
   AddCall("0451111", 0);
   AddCall("0452222", 0);
   AddCall("0453333", c.markedInDirectory);
@@ -121,10 +123,10 @@ TEST_P(RejectTest, MarksTheNewestCallOnlyWhenTheUserOrTheDirectoryRejects) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reject, RejectTest,
-    testing::Values(RejectCase{"UserRejectsUnmarkedCall", 0, 0, true},
+    testing::Values(RejectCase{"UserRejectsUnmarkedCall", 0, 0, 0, true},
                     // refused only for the own number's reject period: no mark
-                    RejectCase{"OwnNumberPeriodLeavesTheLineUnmarked", 0, kAutomaticReject, false},
-                    RejectCase{"DirectoryMarkStays", 1, kAutomaticReject, true}),
+                    RejectCase{"OwnNumberPeriodLeavesTheLineUnmarked", 0, kAutomaticReject, 1, false},
+                    RejectCase{"DirectoryMarkStays", 1, kAutomaticReject, 1, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- delete line (122) and delete list (127) -----------------------------------------------
