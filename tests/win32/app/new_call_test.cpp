@@ -70,7 +70,8 @@ class NewCallTest : public testing::Test {
 
   void SetUp() override {
     ASSERT_NE(LanguageLibrary, nullptr) << "klingo32e.dll next to the test";
-    DeleteFileA((ProgramDir + "Klingo.tel").c_str());
+    // Each case starts from the defaults: the last case's window saved its directory.
+    for (const char* file : {"Klingo.tel", "Klingo.dat"}) DeleteFileA((ProgramDir + file).c_str());
     config_ = std::make_unique<MonitorConfig>(ProgramDir);
     TheConfig = config_.get();
     config_->Language = 1;
