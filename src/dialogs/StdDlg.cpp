@@ -1,5 +1,7 @@
 #include "dialogs/StdDlg.h"
 
+#include <cstdio>
+
 #include "dialogs/DialogRules.h"
 
 StdDlg::StdDlg(HWND parent, HINSTANCE language, int templateId)
@@ -19,7 +21,17 @@ void StdDlg::Place() const {
 }
 
 std::int32_t StdDlg::Run() {
-  if (!Create()) return result_;
+  if (!Create()) {
+    // a language library without this dialog: the user learns why nothing opens
+    char library[MAX_PATH] = {};
+    if (GetModuleFileNameA(Module(), library, sizeof library) == 0) library[0] = '\0';
+    char text[MAX_PATH + 160];
+    std::snprintf(text, sizeof text,
+                  "The dialog %d is missing from the language library %s.\nPlease check your installation.",
+                  TemplateId(), library);
+    MessageBoxA(Parent(), text, "Error Klingo-Guard !", MB_OK | MB_ICONEXCLAMATION);
+    return result_;
+  }
   Place();
   RunModal();
   return Result();

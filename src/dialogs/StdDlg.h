@@ -29,7 +29,8 @@ class StdDlg : public zDialogFrame {
 
   // Moves the dialog to its place over the parent (see PlaceDialog).
   void Place() const;
-  // Places the dialog, shows it and runs it modally until it ends; returns Result().
+  // Places the dialog, shows it and runs it modally until it ends; returns Result(). Without
+  // its template it says so in a message box and returns 0.
   std::int32_t Run();
 
  protected:

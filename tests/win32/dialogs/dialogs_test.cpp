@@ -215,6 +215,36 @@ TEST(StdDlg, OpensCentredBelowTheParentsMenuBar) {
   EXPECT_EQ(got.top, parent.top + GetSystemMetrics(SM_CYMENU) + 2);
 }
 
+// The texts of the system message box up now: caption and its static texts, joined by '|'.
+std::string MessageBoxTexts() {
+  HWND box = OurDialog();
+  if (!box) return std::string();
+  std::string seen = Text(box);
+  for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    char cls[16] = {};
+    GetClassNameA(c, cls, sizeof cls);
+    if (_stricmp(cls, "Static") == 0 && !Text(c).empty()) seen += "|" + Text(c);
+  }
+  return seen;
+}
+
+TEST(StdDlg, MissingTemplateIsReportedAndEndsAsCancel) {
+  // a module without the program's templates, as a language library of another program
+  HMODULE other = GetModuleHandleA("kernel32.dll");
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(other, path, MAX_PATH);
+  std::string seen;
+  DuringModal([&] {
+    seen = MessageBoxTexts();
+    PostMessageA(OurDialog(), WM_COMMAND, IDOK, 0);
+  });
+  StdDlg dlg(nullptr, other, 900);
+  EXPECT_EQ(dlg.Run(), 0);
+  EXPECT_NE(seen.find("Error Klingo-Guard !|"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("dialog 900"), std::string::npos) << seen;
+  EXPECT_NE(seen.find(path), std::string::npos) << seen;
+}
+
 // ---- the message dialog ------------------------------------------------------------------------
 
 struct MessageSeen {

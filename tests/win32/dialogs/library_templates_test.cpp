@@ -74,7 +74,9 @@ void CheckTemplate(HMODULE lib, const TemplateCase& c, bool texts) {
                   (want.kind == GroupBox && kind == Frame);
     EXPECT_TRUE(kindOk) << c.id << " control " << i << ": want " << KindName(want.kind) << ", got "
                         << KindName(kind);
-    if (want.id != -1) EXPECT_EQ(GetDlgCtrlID(got[i]), want.id) << c.id << " control " << i;
+    if (want.id != -1) {
+      EXPECT_EQ(GetDlgCtrlID(got[i]), want.id) << c.id << " control " << i;
+    }
     if (texts && want.text) {
       GetWindowTextA(got[i], buf, sizeof buf);
       EXPECT_STREQ(buf, want.text) << c.id << " control " << i;
