@@ -307,7 +307,8 @@ TEST_P(UnwantedCaller, IsAcceptedAndClearedAtOnce) {
   EXPECT_EQ(LogField(resp, "reject"), "0") << resp;
   EXPECT_TRUE(dir.WaitLog("PUT .*name=DISCONNECT_REQ", kShort, &disc, respAt)) << "not cleared";
   ASSERT_TRUE(k.WaitLines(1, kShort));
-  // the reject command marks the newest entry rejected, whatever the reason was
+  // the clearing comes after the reject command has run: the line is final now. Only the
+  // directory's mark shows as " X"; a call refused by an own number's period is not marked.
   EXPECT_TRUE(WaitUntil([&] { return Trim(k.Lines()[0].substr(0, 24)) == c.column; }, kShort))
       << k.Lines()[0];
   ASSERT_TRUE(k.Exit());
@@ -319,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
     Reject, UnwantedCaller,
     ::testing::Values(RejectCase{"MarkedX", "0451999|Werber|0|1|-1", "5", "0451999  ->5 X", "0451999|Werber|0|1|-1"},
                       // rejected by the period only: the caller is not marked in the directory
-                      RejectCase{"OwnNumberPeriod", "@ 7|Nachts|0|1|0|0:00|0:00", "7", "0451999  ->Nachts X",
+                      RejectCase{"OwnNumberPeriod", "@ 7|Nachts|0|1|0|0:00|0:00", "7", "0451999  ->Nachts",
                                  "0451999|<unknown>|0|0|0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
