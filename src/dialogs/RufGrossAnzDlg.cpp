@@ -136,6 +136,10 @@ int RufGrossAnzDlg::CancelCheck() {
   return 1;
 }
 
+bool RufGrossAnzDlg::OnCommand(int id, int notifyCode, HWND control, LPARAM lParam) {
+  return StdDlg::OnCommand(id == IDOK ? IDCANCEL : id, notifyCode, control, lParam);
+}
+
 void RufGrossAnzDlg::EndDlg(int code) { Close(); }
 
 void RufGrossAnzDlg::OnFinalMessage() {

@@ -37,6 +37,8 @@ class RufGrossAnzDlg : public StdDlg, public ExtraDisplay {
 
  protected:
   INT_PTR HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  // The display has no OK: an OK (Enter, through the dialog manager) closes it like its buttons.
+  bool OnCommand(int id, int notifyCode, HWND control, LPARAM lParam) override;
   void EndDlg(int code) override;
   void OnFinalMessage() override;
 

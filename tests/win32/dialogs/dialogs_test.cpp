@@ -492,7 +492,11 @@ TEST(ExtraDisplay, EachButtonOfTheLargeDisplayClosesItAndStopsTheLedFlasher) {
   }
 }
 
-TEST(ExtraDisplay, EscapeClosesAndIconCallMode2MinimisesTheMainWindow) {
+// The keyboard closes the display the way its buttons do: Escape, and Enter (which the dialog
+// manager may turn into OK, a command the display has no button for).
+class ExtraDisplayKey : public ::testing::TestWithParam<int> {};
+
+TEST_P(ExtraDisplayKey, ClosesLikeTheButtonsAndIconCallMode2MinimisesTheMainWindow) {
   MainStandIn main;
   FakeHost host(main.hwnd);
   host.iconCallMode = 2;
@@ -501,11 +505,15 @@ TEST(ExtraDisplay, EscapeClosesAndIconCallMode2MinimisesTheMainWindow) {
   host.open = d;
   SetForegroundWindow(d->Handle());
   HWND focus = GetFocus() ? GetFocus() : d->Handle();
-  PostMessageA(focus, WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessageA(focus, WM_KEYDOWN, GetParam(), 0);
   Pump();
-  EXPECT_EQ(host.open, nullptr) << "Escape did not close the display";
+  EXPECT_EQ(host.open, nullptr) << "the key did not close the display";
+  EXPECT_EQ(host.ledStops, 1);
   EXPECT_EQ(main.sysCommands, (std::vector<WPARAM>{SC_MINIMIZE}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, ExtraDisplayKey, ::testing::Values(VK_ESCAPE, VK_RETURN),
+                         [](const auto& info) { return std::string(info.param == VK_ESCAPE ? "Escape" : "Enter"); });
 
 TEST(ExtraDisplay, LaterCallReplacesTheLinesOfTheOpenDisplay) {
   MainStandIn main;
