@@ -54,17 +54,24 @@ inline uint32_t PutMessage(capisim::Line& line, uint32_t app, const capisim::Mes
 // One message from the application's queue. strict: every message the line queued was built
 // by its own encoder, so it must decode; otherwise (raw messages of the command file) only
 // the bytes the length field claims must be readable. False when the queue is empty.
+// Reads every byte a reader of the message trusts to be there (the length field's worth).
+inline void Touch(const uint8_t* p) {
+  size_t claimed = capisim::Rd16(p);
+  volatile uint8_t sum = 0;
+  for (size_t i = 0; i < claimed; ++i) sum = sum + p[i];
+}
+
 inline bool GetChecked(capisim::Line& line, uint32_t app, bool strict, capisim::Message& out,
-                       bool& decoded) {
+                       bool& decoded, const uint8_t** message = nullptr) {
   decoded = false;
   const uint8_t* p = nullptr;
   uint32_t r = line.Get(app, &p);
   if (r == capisim::kQueueOverflow) return true;  // reported once; the next Get goes on
   if (r != capisim::kOk) return false;
   if (!p) Fail("Get succeeded without a message");
+  if (message) *message = p;
+  Touch(p);
   size_t claimed = capisim::Rd16(p);
-  volatile uint8_t sum = 0;
-  for (size_t i = 0; i < claimed; ++i) sum = sum + p[i];  // the reader trusts the length field
   capisim::DecodeResult d = capisim::Decode(p, claimed, out);
   decoded = d.ok();
   if (strict && !d.ok())

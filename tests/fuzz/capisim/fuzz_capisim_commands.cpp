@@ -64,8 +64,12 @@ struct Fixture {
   void Drain() {
     Message m;
     bool decoded;
-    for (int n = 0; n < 10000 && fuzzline::GetChecked(line, app, !raw, m, decoded); ++n)
-      if (decoded) Answer(m);
+    const uint8_t* p = nullptr;
+    for (int n = 0; n < 10000 && fuzzline::GetChecked(line, app, !raw, m, decoded, &p); ++n) {
+      if (!decoded) continue;
+      Answer(m);
+      fuzzline::Touch(p);  // still ours after the answer: valid until the next Get
+    }
     if (line.Peek(app) != kQueueEmpty) fuzzline::Fail("queue not empty after draining");
   }
 

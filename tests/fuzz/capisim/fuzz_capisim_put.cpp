@@ -1,6 +1,7 @@
 // Applications put arbitrary bytes into the simulated line: one or two registered, listening
 // applications, now and then a call or a command of the tester in between. Whatever the
-// line queues in return must be a message its own codec decodes.
+// line queues in return must be a message its own codec decodes, and every request the line
+// took is confirmed with its number (unless the queue ran over).
 //
 // Input: one settings byte, then chunks [flags][n][n bytes] (n 0xFF: two more bytes give n).
 //   settings: 0x01 second application, 0x02 two controllers (the second listens on 2),
@@ -15,7 +16,9 @@
 //             entry point does), so that nothing past the message is readable
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FuzzLine.h"
@@ -42,6 +45,8 @@ struct Fixture {
   uint32_t ids[2] = {1, 2};
   bool registered[2] = {false, false};
   uint8_t settings = 0;
+  // Requests taken and not yet confirmed: command and message number.
+  std::multiset<std::pair<uint8_t, uint16_t>> unconfirmed[2];
 
   void Listen(int i) {
     Message m = Message::Make(kListen, kReq);
@@ -50,6 +55,7 @@ struct Fixture {
     m.SetNum("info-mask", 0x1FF);
     m.SetNum("cip-mask", i == 1 && (settings & 0x10) ? 0 : 0x1FFF03FF);
     if (fuzzline::PutMessage(line, ids[i], m) != kOk) fuzzline::Fail("LISTEN_REQ refused");
+    unconfirmed[i].insert({kListen, 0});
   }
 
   void Register(int i) {
@@ -65,9 +71,19 @@ struct Fixture {
       if (!registered[i]) continue;
       Message m;
       bool decoded;
+      bool overflow = false;
       for (int n = 0; n < 10000 && fuzzline::GetChecked(line, ids[i], true, m, decoded); ++n) {
+        if (!decoded) overflow = true;  // strict: only the overflow report does not decode
+        if (!decoded || m.subcommand != kConf) continue;
+        auto it = unconfirmed[i].find({m.command, m.number});
+        if (it != unconfirmed[i].end()) unconfirmed[i].erase(it);
+        else if (!overflow) fuzzline::Fail("confirmation without a request: " + Describe(m));
       }
       if (line.Peek(ids[i]) != kQueueEmpty) fuzzline::Fail("queue not empty after draining");
+      if (!unconfirmed[i].empty() && !overflow)
+        fuzzline::Fail("request not confirmed: command " + std::to_string(unconfirmed[i].begin()->first) +
+                       " number " + std::to_string(unconfirmed[i].begin()->second));
+      unconfirmed[i].clear();
     }
   }
 };
@@ -104,6 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((flags & 0x10) && f.registered[who]) {
       if (f.line.Release(f.ids[who]) != kOk) fuzzline::Fail("release refused");
       f.registered[who] = false;
+      f.unconfirmed[who].clear();
       f.Register(who);
     }
     if (flags & 0x20) {
@@ -118,7 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       size_t put = m.size();
       if ((flags & 0x40) && put >= 2 && Rd16(m.data()) < put) put = Rd16(m.data());
-      fuzzline::PutExact(f.line, f.ids[who], m.data(), put);
+      if (fuzzline::PutExact(f.line, f.ids[who], m.data(), put) == kOk && f.registered[who] &&
+          m[5] == kReq)
+        f.unconfirmed[who].insert({m[4], Rd16(&m[6])});
     }
     if (flags & 0x04) f.Drain();
   }
