@@ -38,7 +38,7 @@ std::int32_t StdDlg::Run() {
 }
 
 bool StdDlg::OnCommand(int id, int notifyCode, HWND control, LPARAM lParam) {
-  lastParam_ = static_cast<std::int32_t>(lParam);
+  lastParam_ = lParam;
   if (id == IDOK) {
     if (OkCheck() != 0) {
       result_ = 1;

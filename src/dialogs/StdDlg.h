@@ -24,8 +24,9 @@ class StdDlg : public zDialogFrame {
   // 1 when the dialog ended through OK, else 0.
   virtual std::int32_t Result() const { return result_; }
 
-  // Message parameter of the last command that reached the dialog.
-  std::int32_t LastParam() const { return lastParam_; }
+  // Message parameter of the last command that reached the dialog. It may point to a record
+  // (a look-up result), so it is kept whole: pointer-wide, not cut to 32 bits.
+  LPARAM LastParam() const { return lastParam_; }
 
   // Moves the dialog to its place over the parent (see PlaceDialog).
   void Place() const;
@@ -40,6 +41,6 @@ class StdDlg : public zDialogFrame {
   virtual void EndDlg(int code);
 
  private:
-  std::int32_t lastParam_ = 0;
+  LPARAM lastParam_ = 0;
   std::int32_t result_ = 0;
 };

@@ -186,13 +186,16 @@ TEST(StdDlg, OtherCommandsGoToTheHandlerWithTheirParameterKept) {
   ASSERT_EQ(dlg.others.size(), 1u);
   EXPECT_EQ(dlg.others[0], 300);
   EXPECT_EQ(dlg.LastParam(), 0);  // the Cancel came last
+  // a command whose parameter points to a record (a look-up result): the whole pointer is kept,
+  // also where it does not fit into 32 bits (the program file lies above 4 GB in 64-bit builds)
+  static char record[32] = "Meier";
   BaseDlg second(main.hwnd);
   DuringModal([&] {
     SendMessageA(second.Handle(), WM_COMMAND, 300, 1234);
     second.acceptCancel = 1;
-    PostMessageA(second.Handle(), WM_COMMAND, 1462, 4321);
+    PostMessageA(second.Handle(), WM_COMMAND, 1462, reinterpret_cast<LPARAM>(record));
     DuringModal([&] {
-      EXPECT_EQ(second.LastParam(), 4321);
+      EXPECT_EQ(reinterpret_cast<const char*>(second.LastParam()), record);
       SendMessageA(second.Handle(), WM_COMMAND, IDCANCEL, 0);
     });
   });
