@@ -158,8 +158,13 @@ bool ActionSettings::ReadActionText(const char* data, std::size_t size) {
                                           &AllWindowsFlash, &ExtraDisplay};
         const char* p = line.c_str() + 2;
         for (unsigned k = 0; k < 9; ++k) {
-          // An unreadable value keeps its default.
-          if (k < 8) ParseSigned(p, settings[k]);
+          // An unreadable value keeps its default; so does a negative tick count, which the
+          // alert would never count down to its end (the call would ring on for ever).
+          if (k == 4) {
+            std::int32_t ticks = AnimationTicks;
+            ParseSigned(p, &ticks);
+            if (ticks >= 0) AnimationTicks = ticks;
+          } else if (k < 8) ParseSigned(p, settings[k]);
           else ParseUnsigned(p, &AlertFlags);
           // The next value starts after the blank that ends this one.
           while (*p == ' ') ++p;

@@ -277,6 +277,8 @@ const HeaderCase kHeaderCases[] = {
     {"DoubleBlanks", "#  5  6", {5, 6, 1, 0, 24, 0, 0, 0}, 0},
     {"TooShortIsSkipped", "#5", {2, 0, 1, 0, 24, 0, 0, 0}, 0},
     {"NotAHashLine", "1 2 3", {2, 0, 1, 0, 24, 0, 0, 0}, 0},
+    // a negative tick count would never count down to the end of the ringing phase
+    {"NegativeAnimationKeepsDefault", "# 2 0 1 0 -5 0 0 0 0", {2, 0, 1, 0, 24, 0, 0, 0}, 0},
 };
 
 class ActionHeaderTest : public testsupport::TextsAndScratch,
