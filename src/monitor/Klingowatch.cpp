@@ -55,11 +55,11 @@ std::string Klingowatch::FormatListenError(const std::string& format, unsigned i
       i = j;
       continue;
     }
-    std::string spec = "%";
+    std::string conversion = "%";
     while (j < format.size() && (std::isdigit((unsigned char)format[j]) || format[j] == '-' ||
                                  format[j] == '0' || format[j] == 'l'))
-      spec += format[j++];
-    if (spec.size() > 8 || j >= format.size()) {
+      conversion += format[j++];
+    if (conversion.size() > 8 || j >= format.size()) {
       out += format[i];
       continue;
     }
@@ -67,7 +67,7 @@ std::string Klingowatch::FormatListenError(const std::string& format, unsigned i
     char buf[64];
     if ((c == 'X' || c == 'x' || c == 'd' || c == 'u') && !numberDone) {
       std::string f;
-      for (char ch : spec)
+      for (char ch : conversion)
         if (ch != 'l') f += ch;
       f += c;
       std::snprintf(buf, sizeof buf, f.c_str(), info);

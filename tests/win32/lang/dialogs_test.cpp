@@ -20,7 +20,7 @@ struct Expect {
   const char* text;
 };
 
-struct DialogSpec {
+struct DialogShape {
   int id;
   const char* caption;
   const char* font;  // null: the system font
@@ -124,8 +124,8 @@ std::vector<Expect> EazNames() {
   return v;
 }
 
-std::vector<DialogSpec> EnglishDialogs() {
-  std::vector<DialogSpec> d;
+std::vector<DialogShape> EnglishDialogs() {
+  std::vector<DialogShape> d;
   for (int id : {150, 100, 102, 152})
     d.push_back({id, "About Klingo-Guard...", "System", 10, true, AboutControls()});
   d.push_back({200, "Listbox-Options", kSans, 8, true,
@@ -373,29 +373,29 @@ bool Matches(const Control& c, const Expect& e) {
 }
 
 // The template font as the dialog manager created it.
-void ExpectFont(HWND dlg, const DialogSpec& spec) {
+void ExpectFont(HWND dlg, const DialogShape& shape) {
   HFONT font = reinterpret_cast<HFONT>(SendMessageA(dlg, WM_GETFONT, 0, 0));
-  if (!spec.font) {
-    EXPECT_EQ(font, nullptr) << "dialog " << spec.id << " should use the system font";
+  if (!shape.font) {
+    EXPECT_EQ(font, nullptr) << "dialog " << shape.id << " should use the system font";
     return;
   }
-  ASSERT_NE(font, nullptr) << "dialog " << spec.id;
+  ASSERT_NE(font, nullptr) << "dialog " << shape.id;
   LOGFONTA lf{};
   GetObjectA(font, sizeof lf, &lf);
-  EXPECT_STREQ(lf.lfFaceName, spec.font) << "dialog " << spec.id;
+  EXPECT_STREQ(lf.lfFaceName, shape.font) << "dialog " << shape.id;
   HDC dc = GetDC(nullptr);
-  int height = -MulDiv(spec.points, GetDeviceCaps(dc, LOGPIXELSY), 72);
+  int height = -MulDiv(shape.points, GetDeviceCaps(dc, LOGPIXELSY), 72);
   ReleaseDC(nullptr, dc);
-  EXPECT_EQ(lf.lfHeight, height) << "dialog " << spec.id << " font size";
+  EXPECT_EQ(lf.lfHeight, height) << "dialog " << shape.id << " font size";
 }
 
-void ExpectControls(const std::vector<Control>& got, const DialogSpec& spec) {
-  if (spec.inOrder) {
-    ASSERT_EQ(got.size(), spec.controls.size()) << "dialog " << spec.id;
+void ExpectControls(const std::vector<Control>& got, const DialogShape& shape) {
+  if (shape.inOrder) {
+    ASSERT_EQ(got.size(), shape.controls.size()) << "dialog " << shape.id;
     for (size_t i = 0; i < got.size(); ++i) {
-      const Expect& e = spec.controls[i];
+      const Expect& e = shape.controls[i];
       EXPECT_TRUE(Matches(got[i], e))
-          << "dialog " << spec.id << " control " << i << ": got " << Describe(got[i])
+          << "dialog " << shape.id << " control " << i << ": got " << Describe(got[i])
           << ", expected " << KindName(e.kind) << " " << e.id << " \"" << (e.text ? e.text : "*")
           << "\"";
     }
@@ -403,16 +403,16 @@ void ExpectControls(const std::vector<Control>& got, const DialogSpec& spec) {
   }
   // Any order; labels of our own (id -1) may come in addition, nothing else.
   std::vector<bool> used(got.size(), false);
-  for (const Expect& e : spec.controls) {
+  for (const Expect& e : shape.controls) {
     bool found = false;
     for (size_t i = 0; i < got.size() && !found; ++i)
       if (!used[i] && Matches(got[i], e)) used[i] = found = true;
-    EXPECT_TRUE(found) << "dialog " << spec.id << " lacks " << KindName(e.kind) << " " << e.id
+    EXPECT_TRUE(found) << "dialog " << shape.id << " lacks " << KindName(e.kind) << " " << e.id
                        << " \"" << (e.text ? e.text : "*") << "\"";
   }
   for (size_t i = 0; i < got.size(); ++i)
     EXPECT_TRUE(used[i] || got[i].id == -1)
-        << "dialog " << spec.id << " has an unexpected " << Describe(got[i]);
+        << "dialog " << shape.id << " has an unexpected " << Describe(got[i]);
 }
 
 bool IsContainer(Kind k) { return k == Kind::Frame || k == Kind::Group; }
@@ -501,18 +501,18 @@ void ExpectTidyLayout(HWND dlg, const std::vector<Control>& got, const char* lan
 TEST(LangDialogs, EnglishTemplatesHaveTheirControls) {
   LangLibrary en("klingo32e.dll");
   ASSERT_NE(en.Handle(), nullptr) << en.Path();
-  std::vector<DialogSpec> specs = EnglishDialogs();
+  std::vector<DialogShape> specs = EnglishDialogs();
   std::set<int> described, templates(kDialogIds, kDialogIds + kDialogCount);
-  for (const DialogSpec& spec : specs) described.insert(spec.id);
+  for (const DialogShape& shape : specs) described.insert(shape.id);
   EXPECT_EQ(described, templates) << "every template is described once";
-  for (const DialogSpec& spec : specs) {
-    CreatedDialog dlg(en.Handle(), spec.id);
-    ASSERT_NE(dlg.Handle(), nullptr) << "dialog " << spec.id << " does not load";
-    if (spec.caption) {
-      EXPECT_EQ(dlg.Caption(), spec.caption) << "dialog " << spec.id;
+  for (const DialogShape& shape : specs) {
+    CreatedDialog dlg(en.Handle(), shape.id);
+    ASSERT_NE(dlg.Handle(), nullptr) << "dialog " << shape.id << " does not load";
+    if (shape.caption) {
+      EXPECT_EQ(dlg.Caption(), shape.caption) << "dialog " << shape.id;
     }
-    ExpectFont(dlg.Handle(), spec);
-    ExpectControls(dlg.Controls(), spec);
+    ExpectFont(dlg.Handle(), shape);
+    ExpectControls(dlg.Controls(), shape);
   }
 }
 
