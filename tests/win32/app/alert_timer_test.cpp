@@ -4,30 +4,20 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/AppGlobals.h"
 #include "app/CapiMonitor.h"
 #include "app/MonitorApp.h"
-#include "app/Win32Seams.h"
 #include "config/MonitorConfig.h"
+#include "win32/app/MainWindowFixture.h"
 
 namespace {
 
-std::string BinDir() {
-  char path[MAX_PATH] = "";
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  char* slash = std::strrchr(path, '\\');
-  if (slash != nullptr) slash[1] = '\0';
-  return path;
-}
-
 class TickingApp : public MonitorApp {
  public:
-  TickingApp() : MonitorApp(576, 235) {}
+  using MonitorApp::MonitorApp;
   // One run of the handler: waits out its 120 ms gate first, by the same clock.
   void Tick() {
     while (GetTickCount() - last_ <= 130) Sleep(10);
@@ -39,27 +29,11 @@ class TickingApp : public MonitorApp {
   DWORD last_ = GetTickCount();
 };
 
-class AlertTimerTest : public testing::Test {
+class AlertTimerTest : public mainwindowtest::MainWindowFixture<TickingApp> {
  protected:
-  static void SetUpTestSuite() {
-    char dir[MAX_PATH] = "";
-    GetCurrentDirectoryA(MAX_PATH, dir);
-    ProgramDir = std::string(dir) + "\\";
-    InstallSystemSeams();
-    LanguageLibrary = LoadLibraryA((BinDir() + "klingo32e.dll").c_str());
-    InstallLanguageSeams(LanguageLibrary);
-  }
-
   void SetUp() override {
-    ASSERT_NE(LanguageLibrary, nullptr) << "klingo32e.dll next to the test";
-    DeleteFileA((ProgramDir + "Klingo.dat").c_str());
-    config_ = std::make_unique<MonitorConfig>(ProgramDir);
-    TheConfig = config_.get();
-    config_->Language = 1;
-    config_->SaveAllCalls = 0;
-    config_->DInfoQueryMode = 1;
-    app_ = std::make_unique<TickingApp>();
-    ASSERT_NE(app_->ListBoxHandle(), nullptr);
+    MainWindowFixture::SetUp();
+    if (SetUpStopped()) return;
     // Without the simulated line's link the start-up wait would end in its fatal message.
     if (!CapiMonitor::HasLink()) GTEST_SKIP() << "no monitor link on the simulated line";
     app_->StartupTicks = 51;
@@ -74,11 +48,9 @@ class AlertTimerTest : public testing::Test {
     AlertCountdown = 0;
   }
 
-  void TearDown() override {
-    app_.reset();
-    TheConfig = nullptr;
-    config_.reset();
-    AlertCountdown = 0;
+  void Configure(MonitorConfig& config) override {
+    config.SaveAllCalls = 0;
+    config.DInfoQueryMode = 1;
   }
 
   void Call() {
@@ -88,9 +60,6 @@ class AlertTimerTest : public testing::Test {
 
   int Selection() const { return static_cast<int>(SendMessageA(app_->ListBoxHandle(), LB_GETCURSEL, 0, 0)); }
   bool Visible() const { return IsWindowVisible(app_->Handle()) && !IsIconic(app_->Handle()); }
-
-  std::unique_ptr<MonitorConfig> config_;
-  std::unique_ptr<TickingApp> app_;
 };
 
 TEST_F(AlertTimerTest, NewestLineBlinksBeepsSoundAndTheRingingPhaseEnds) {

@@ -5,26 +5,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstring>
-#include <memory>
 #include <string>
 
 #include "app/AppGlobals.h"
 #include "app/MonitorApp.h"
-#include "app/Win32Seams.h"
 #include "config/MonitorConfig.h"
 #include "monitor/CallerDirectory.h"
 #include "util/LangText.h"
+#include "win32/app/MainWindowFixture.h"
 
 namespace {
-
-std::string BinDir() {
-  char path[MAX_PATH] = "";
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  char* slash = std::strrchr(path, '\\');
-  if (slash != nullptr) slash[1] = '\0';
-  return path;
-}
 
 // Another program's window that takes the event message.
 class EventHandlerWindow {
@@ -45,49 +35,19 @@ class EventHandlerWindow {
   HWND h_;
 };
 
-// Takes a posted WM_COMMAND with the id off the window's queue; false when there is none.
-bool TakeCommand(HWND window, WPARAM id, LPARAM* lParam = nullptr) {
-  MSG msg;
-  bool found = false;
-  while (PeekMessageA(&msg, window, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
-    if (msg.wParam != id) continue;
-    found = true;
-    if (lParam != nullptr) *lParam = msg.lParam;
-  }
-  return found;
-}
+using mainwindowtest::TakeCommand;
 
-class NewCallTest : public testing::Test {
+class NewCallTest : public mainwindowtest::MainWindowFixture<> {
  protected:
-  static void SetUpTestSuite() {
-    char dir[MAX_PATH] = "";
-    GetCurrentDirectoryA(MAX_PATH, dir);
-    ProgramDir = std::string(dir) + "\\";
-    InstallSystemSeams();
-    LanguageLibrary = LoadLibraryA((BinDir() + "klingo32e.dll").c_str());
-    InstallLanguageSeams(LanguageLibrary);
-  }
-
   void SetUp() override {
-    ASSERT_NE(LanguageLibrary, nullptr) << "klingo32e.dll next to the test";
     // Each case starts from the defaults: the last case's window saved its directory.
-    for (const char* file : {"Klingo.tel", "Klingo.dat"}) DeleteFileA((ProgramDir + file).c_str());
-    config_ = std::make_unique<MonitorConfig>(ProgramDir);
-    TheConfig = config_.get();
-    config_->Language = 1;
-    config_->SaveAllCalls = 1;
-    app_ = std::make_unique<MonitorApp>(576, 235);
-    ASSERT_NE(app_->ListBoxHandle(), nullptr);
+    DeleteFileA((ProgramDir + "Klingo.tel").c_str());
+    MainWindowFixture::SetUp();
+    if (SetUpStopped()) return;
     ASSERT_NE(app_->Actions(), nullptr);
-    AlertCountdown = 0;
   }
 
-  void TearDown() override {
-    app_.reset();
-    TheConfig = nullptr;
-    config_.reset();
-    AlertCountdown = 0;
-  }
+  void Configure(MonitorConfig& config) override { config.SaveAllCalls = 1; }
 
   int Call(const std::string& number, const char* called, unsigned char service) {
     int reject = 0;
@@ -97,9 +57,6 @@ class NewCallTest : public testing::Test {
 
   int ListLines() const { return static_cast<int>(SendMessageA(app_->ListBoxHandle(), LB_GETCOUNT, 0, 0)); }
   bool Logged() const { return GetFileAttributesA((ProgramDir + "Klingo.tel").c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-  std::unique_ptr<MonitorConfig> config_;
-  std::unique_ptr<MonitorApp> app_;
 };
 
 // "Do nothing, if no caller number" stops the pipeline after the list, the log, the muting and

@@ -4,53 +4,21 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/AppGlobals.h"
 #include "app/MonitorApp.h"
-#include "app/Win32Seams.h"
 #include "config/MonitorConfig.h"
+#include "win32/app/MainWindowFixture.h"
 
 namespace {
 
-std::string BinDir() {
-  char path[MAX_PATH] = "";
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  char* slash = std::strrchr(path, '\\');
-  if (slash != nullptr) slash[1] = '\0';
-  return path;
-}
-
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public mainwindowtest::MainWindowFixture<> {
  protected:
-  static void SetUpTestSuite() {
-    char dir[MAX_PATH] = "";
-    GetCurrentDirectoryA(MAX_PATH, dir);
-    ProgramDir = std::string(dir) + "\\";
-    InstallSystemSeams();
-    LanguageLibrary = LoadLibraryA((BinDir() + "klingo32e.dll").c_str());
-    InstallLanguageSeams(LanguageLibrary);
-  }
-
-  void SetUp() override {
-    ASSERT_NE(LanguageLibrary, nullptr) << "klingo32e.dll next to the test";
-    DeleteFileA((ProgramDir + "Klingo.dat").c_str());  // each case starts from the defaults
-    config_ = std::make_unique<MonitorConfig>(ProgramDir);
-    TheConfig = config_.get();
-    config_->Language = 1;
-    config_->RejectWithF12 = 1;
-    config_->ConfirmReject = 0;  // no box may wait for an answer here
-    app_ = std::make_unique<MonitorApp>(576, 235);
-    ASSERT_NE(app_->ListBoxHandle(), nullptr);
-  }
-
-  void TearDown() override {
-    app_.reset();
-    TheConfig = nullptr;
-    config_.reset();
+  void Configure(MonitorConfig& config) override {
+    config.RejectWithF12 = 1;
+    config.ConfirmReject = 0;  // no box may wait for an answer here
   }
 
   // A call as the pipeline leaves it: in CallList and shown; rejected = marked in the directory.
@@ -81,9 +49,6 @@ class MainWindowTest : public testing::Test {
   int Selection() const { return static_cast<int>(SendMessageA(app_->ListBoxHandle(), LB_GETCURSEL, 0, 0)); }
   void Select(int index) { SendMessageA(app_->ListBoxHandle(), LB_SETCURSEL, index, 0); }
   void Command(int id, LPARAM lParam = 0) { SendMessageA(app_->Handle(), WM_COMMAND, id, lParam); }
-
-  std::unique_ptr<MonitorConfig> config_;
-  std::unique_ptr<MonitorApp> app_;
 };
 
 bool HasRejectMark(const std::string& line) { return line.find("5 X") != std::string::npos; }
