@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "app/SmallFile.h"
+#include "common/SmallFileLines.h"
 
 namespace {
 
@@ -39,41 +40,14 @@ class SmallFileTest : public ::testing::Test {
   std::string dir_;
 };
 
-// Reads until ReadLine returns false.
-std::vector<std::string> Lines(SmallFile& f, unsigned size) {
-  std::vector<std::string> out;
-  std::vector<char> buf(size + 1, 'X');
-  while (f.ReadLine(buf.data(), size)) out.push_back(buf.data());
-  return out;
-}
-
+using smallfiletest::Lines;
 using V = std::vector<std::string>;
 
 }  // namespace
 
 TEST_F(SmallFileTest, ReadLineLineEnds) {
-  struct Case { const char* what; std::string bytes; unsigned size; V want; };
-  const std::string long600 = std::string(511, 'a') + "B" + std::string(88, 'c');
-  const Case cases[] = {
-      {"CR LF", "a\r\nb\r\n", 100, {"a", "b"}},
-      {"an empty line ends the reading", "a\n\nb", 100, {"a"}},
-      {"CR eats the next byte, whatever it is", "a\rXb\n", 100, {"a", "b"}},
-      {"CR LF after a CR's byte", "a\r\n\r\nb", 100, {"a"}},
-      {"last line without its end", "a\nlast", 100, {"a", "last"}},
-      {"CR at the end of the file", "a\r", 100, {"a"}},
-      {"empty file", "", 100, {}},
-      {"too long: the byte after size-1 is lost", long600, 512,
-       {std::string(511, 'a'), std::string(88, 'c')}},
-      {"a line that just fits keeps its CR LF", "abc\r\nd\r\n", 4, {"abc", "d"}},
-      {"bytes above 127 pass", "\xE4\xF6\xFC\r\n", 100, {"\xE4\xF6\xFC"}},
-  };
-  for (const Case& c : cases) {
-    const std::string path = Path("lines.txt");
-    Put(path, c.bytes);
-    SmallFile f(path.c_str(), SmallFile::ModeRead);
-    ASSERT_TRUE(f.IsOpen()) << c.what;
-    EXPECT_EQ(Lines(f, c.size), c.want) << c.what;
-  }
+  smallfiletest::CheckLineEnds(Path("lines.txt"),
+                               [this](const std::string& path, const std::string& bytes) { Put(path, bytes); });
 }
 
 TEST_F(SmallFileTest, ReadLineAcrossManyLines) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/SmallFile.h"
+#include "common/SmallFileLines.h"
 
 namespace {
 
@@ -52,37 +53,12 @@ class SmallFileWin32 : public ::testing::Test {
   std::string dir_;
 };
 
-std::vector<std::string> Lines(SmallFile& f, unsigned size) {
-  std::vector<std::string> out;
-  std::vector<char> buf(size + 1, 'X');
-  while (f.ReadLine(buf.data(), size)) out.push_back(buf.data());
-  return out;
-}
-
+using smallfiletest::Lines;
 using V = std::vector<std::string>;
 
 }  // namespace
 
-TEST_F(SmallFileWin32, ReadLineLineEnds) {
-  struct Case { const char* what; std::string bytes; unsigned size; V want; };
-  const Case cases[] = {
-      {"CR LF", "a\r\nb\r\n", 100, {"a", "b"}},
-      {"an empty line ends the reading", "a\n\nb", 100, {"a"}},
-      {"CR eats the next byte", "a\rXb\n", 100, {"a", "b"}},
-      {"last line without its end", "a\r\nlast", 100, {"a", "last"}},
-      {"empty file", "", 100, {}},
-      {"too long: the byte after size-1 is lost",
-       std::string(511, 'a') + "B" + std::string(88, 'c'), 512,
-       {std::string(511, 'a'), std::string(88, 'c')}},
-  };
-  for (const Case& c : cases) {
-    const std::string path = Path("lines.txt");
-    Put(path, c.bytes);
-    SmallFile f(path.c_str(), SmallFile::ModeRead);
-    ASSERT_TRUE(f.IsOpen()) << c.what << ": error " << f.LastError();
-    EXPECT_EQ(Lines(f, c.size), c.want) << c.what;
-  }
-}
+TEST_F(SmallFileWin32, ReadLineLineEnds) { smallfiletest::CheckLineEnds(Path("lines.txt"), Put); }
 
 TEST_F(SmallFileWin32, ModesOnTheWindowsFileFunctions) {
   const std::string path = Path("Klingo.dat");
