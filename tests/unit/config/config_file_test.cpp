@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/SmallFile.h"
+#include "common/CallerEntries.h"
 #include "config/MonitorConfig.h"
 #include "config_fixture.h"
 
@@ -37,15 +38,7 @@ const char kDefaultFile[] =
     "$V 2147483648|2147483648|2147483648|2147483648\r\n"
     "$X 63\r\n";
 
-AnruferNamen Entry(const char* pattern, const char* name, int dienst, int zusatz, int abweisen) {
-  AnruferNamen e{};
-  CopyField(e.RufNrMuster, pattern);
-  CopyField(e.Name, name);
-  e.Dienst = dienst;
-  e.ZusatzDienst = zusatz;
-  e.Abweisen = abweisen;
-  return e;
-}
+using testentries::Entry;
 
 TEST_F(ConfigFile, MissingFileGivesDefaultsAndSavingWritesEveryLine) {
   MonitorConfig cfg(Dir());

@@ -5,20 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "common/CallerEntries.h"
 #include "monitor/CallerDirectory.h"
 
 namespace {
 
-AnruferNamen Entry(const char* pattern, const char* name, int dienst = 0, int zusatz = -1,
-                   int abweisen = 0) {
-  AnruferNamen e{};
-  CopyField(e.RufNrMuster, pattern);
-  CopyField(e.Name, name);
-  e.Dienst = dienst;
-  e.ZusatzDienst = zusatz;
-  e.Abweisen = abweisen;
-  return e;
-}
+using testentries::Entry;
 
 AnruferEintrag Call(const char* number, const char* name, int abgewiesen = 0) {
   AnruferEintrag c{};

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "DataFilesSupport.h"
+#include "common/CallerEntries.h"
 #include "config/MonitorConfig.h"
 
 namespace datafiles {
@@ -19,15 +20,7 @@ const char kSaveErrorText[] =
     "Emergency: The file Klingo.dat (configuration) could not be written back to the "
     "harddisk.\nCheck your filesystem (e.g. use 'ScanDisk'). Is the file write protected ?";
 
-AnruferNamen Caller(const char* pattern, const char* name, int dienst, int zusatz, int reject) {
-  AnruferNamen e{};
-  CopyField(e.RufNrMuster, pattern);
-  CopyField(e.Name, name);
-  e.Dienst = dienst;
-  e.ZusatzDienst = zusatz;
-  e.Abweisen = reject;
-  return e;
-}
+using testentries::Entry;
 
 // The directory as one text, a line per entry with every field.
 std::string DirectoryText(const MonitorConfig& cfg) {
@@ -68,7 +61,7 @@ TEST_F(ConfigFileWin32, HandEditedFileRoundTrip) {
 
   // Values the fixture does not have: a Windows-1252 name, negative numbers, a face name
   // with a blank, an own number.
-  first.Directory.Add(Caller("0891*", "Müller", 7, -1, 1));
+  first.Directory.Add(Entry("0891*", "Müller", 7, -1, 1));
   first.WindowPos = {-8, 1200};
   first.Language = 1;
   first.ListFont.Height = -13;
@@ -172,7 +165,7 @@ TEST_F(ConfigFileWin32, SaveThatCannotBeMadeKeepsTheOldFileAndTellsTheUser) {
       ASSERT_NE(held, INVALID_HANDLE_VALUE);
     }
     Shown().clear();
-    cfg.Directory.Add(Caller("040", "Neu", 0, -1, 0));
+    cfg.Directory.Add(Entry("040", "Neu", 0, -1, 0));
     cfg.Changed = 1;
     EXPECT_FALSE(cfg.SaveConfig());
 
