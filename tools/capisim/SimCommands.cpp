@@ -1,4 +1,5 @@
 // The commands of the command file capisim.in, one line each.
+#include <cctype>
 #include <cstdlib>
 #include <sstream>
 
@@ -48,6 +49,17 @@ std::vector<std::string> Split(const std::string& line) {
   std::string w;
   while (in >> w) words.push_back(w);
   return words;
+}
+
+// Where word n of the line starts, with the blanks of Split.
+size_t WordStart(const std::string& line, size_t n) {
+  size_t p = 0;
+  auto blank = [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; };
+  for (size_t w = 0;; ++w) {
+    while (p < line.size() && blank(line[p])) ++p;
+    if (w == n || p >= line.size()) return p;
+    while (p < line.size() && !blank(line[p])) ++p;
+  }
 }
 
 // Bearer capability and high layer compatibility octets a network sends with these services.
@@ -297,8 +309,7 @@ void Line::CmdSetLine(const std::vector<std::string>& a, const std::string& line
     // The manufacturer text takes the rest of the line (it may have blanks).
     std::string key = a[i].substr(0, eq);
     if (key == "manufacturer") {
-      size_t at = line.find(key + "=");
-      CmdSet(key, line.substr(at + eq + 1));
+      CmdSet(key, line.substr(WordStart(line, i) + eq + 1));
       break;
     }
     CmdSet(key, a[i].substr(eq + 1));
@@ -396,10 +407,12 @@ void Line::CmdInfo(const std::vector<std::string>& a, const std::string& line) {
   size_t eq = a[2].find('=');
   std::string key = a[2].substr(0, eq);
   std::string value = eq == std::string::npos ? "" : a[2].substr(eq + 1);
-  if (key == "datetime" || key == "display") {
-    // The text is the rest of the line.
-    size_t at = line.find(key + "=");
-    value = line.substr(at + key.size() + 1);
+  if ((key == "datetime" || key == "display") && eq != std::string::npos) {
+    // The text is the rest of the line, from this word's '=' on.
+    value = line.substr(WordStart(line, 2) + eq + 1);
+  } else if (key == "datetime" || key == "display") {
+    Error(0, "what=bad-info cmd=" + Quote(line));
+    return;
   }
   uint16_t number = 0;
   uint32_t bit = 0;

@@ -286,6 +286,20 @@ TEST_F(LineTest, InfoFollowsTheInfoMask) {
   EXPECT_EQ(Drain(b), Names{"INFO_IND"});
 }
 
+TEST_F(LineTest, TextOfAnInfoIsTakenFromItsOwnWord) {
+  uint32_t a = Listener(0x1FFF03FF, 0x3F);
+  line.Command("call 0451123 5 id=display=x");  // the key also stands in an earlier word
+  Drain(a);
+  line.Command("info display=x display=Hallo Welt");
+  std::vector<Message> got;
+  ASSERT_EQ(Drain(a, &got), Names{"INFO_IND"});
+  EXPECT_EQ(std::string(got[0].Bytes("info-element").begin(), got[0].Bytes("info-element").end()),
+            "Hallo Welt");
+  line.Command("info display=x display");  // no text at all
+  EXPECT_TRUE(Drain(a).empty());
+  EXPECT_TRUE(Logged("what=bad-info"));
+}
+
 TEST_F(LineTest, B3ConnectionGoesDownBeforeTheCall) {
   uint32_t a = Listener();
   line.Command("call 0451123 5");
