@@ -12,31 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "common/EnglishTexts.h"
 #include "util/LangText.h"
 #include "util/UserMessage.h"
 
 namespace testsupport {
 
-inline std::string EnglishText(unsigned id) {
-  static const std::map<unsigned, std::string> texts = {
-      {100, "Message from the Klingo-Guard"},
-      {101, "Klingo-Guard"},
-      {1000, "- nicht in englisch -"},
-      {1001, "<other calls>"},
-      {1002, "Action \"%s\" could not be completed. Please check the access-path."},
-      {1031, "<rejected>"},
-      {2076, "<unknown>"},
-      {2091, "Caller-logfile is not available"},
-      {2404, "%-24s %-24s %s\r\n"},
-      {2405, "Calling-Nr."},
-      {2406, "Name"},
-      {2407, "when called"},
-      {2412, "<unknown>"},
-      {2413, "<?? ISDN>"},
-  };
-  auto it = texts.find(id);
-  return it == texts.end() ? std::string() : it->second;
-}
+inline std::string EnglishText(unsigned id) { return testtexts::English(id); }
 
 struct ShownMessage {
   MessageOwner owner;

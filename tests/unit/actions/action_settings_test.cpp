@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/CallRecords.h"
 #include "actions/ActionSettings.h"
 #include "app/SmallFile.h"
 #include "unit/actions/ActionTestSupport.h"
@@ -61,13 +62,7 @@ class RecordingDde : public ActionDde {
 
 AnruferEintrag Call(const char* rufNr, const char* gerufen = "", int dienst = 1,
                     const char* name = "Meier", int abgewiesen = 0) {
-  AnruferEintrag call = {};
-  CopyField(call.RufNr, rufNr);
-  CopyField(call.Gerufen, gerufen);
-  CopyField(call.Name, name);
-  call.Dienst = dienst;
-  call.Abgewiesen = abgewiesen;
-  return call;
+  return testcalls::Record(rufNr, gerufen, dienst, name, abgewiesen);
 }
 
 struct Expected {

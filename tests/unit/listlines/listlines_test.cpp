@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/CallRecords.h"
 #include "config/MonitorConfig.h"
 #include "monitor/CallListLines.h"
 #include "unit/actions/ActionTestSupport.h"
@@ -32,14 +33,7 @@ class RecordingView : public CallListView {
 
 AnruferEintrag Call(const char* rufNr, const char* gerufen = "", int dienst = 1,
                     const char* name = "Meier", int abgewiesen = 0) {
-  AnruferEintrag call = {};
-  CopyField(call.RufNr, rufNr);
-  CopyField(call.Gerufen, gerufen);
-  CopyField(call.Name, name);
-  call.Dienst = dienst;
-  call.Abgewiesen = abgewiesen;
-  call.Zeit = kChristmas1996;
-  return call;
+  return testcalls::Record(rufNr, gerufen, dienst, name, abgewiesen, kChristmas1996);
 }
 
 std::time_t Noon() { return kChristmas1996 - 2 * 3600 + 300; }  // 12:00 UTC
