@@ -25,6 +25,7 @@
 
 class TraceLog;
 class ActionPlatform;
+class StdDlg;
 
 // Window message that the exported CAPISignalFunc broadcasts; only wParam 7788 with
 // lParam 112233 counts.
@@ -40,10 +41,22 @@ enum MonitorCommand : int {
   kCmdWholeList = 125,
   kCmdDeleteList = 127,
   kCmdReject = 129,
+  kCmdDataReceive = 115,
   kCmdResetCapi = 150,
   kCmdRecreateMonitor = 152,
   kCmdHangUp = 153,
+  kCmdGeneral = 300,
   kCmdHistory = 302,
+  kCmdWatchedDigits = 370,
+  kCmdOwnNumberNames = 372,
+  kCmdDdeSettings = 375,
+  kCmdZeroPadding = 378,
+  kCmdSpecial = 379,
+  kCmdDInfoSettings = 385,
+  kCmdCommonActions = 450,
+  kCmdProgramActions = 455,
+  kCmdListFont = 489,
+  kCmdDoubleClickSettings = 490,
   kCmdDoubleClick = 952,
   kCmdAbout = 900,
   kCmdDeMute = 971,
@@ -51,6 +64,7 @@ enum MonitorCommand : int {
   kCmdEventMessage = 4711,  // the id of the event message to other programs
   kCmdToFront = 4455,
   kCmdDInfoQuery = 5373,
+  kCmdDInfoAnswer = 5374,
   kCmdDirectoryChanged = 7799,
 };
 constexpr LPARAM kAutomaticReject = 1111;  // lParam of 129 posted by the monitor link
@@ -139,6 +153,16 @@ class MonitorApp : public zAppFrame,
   void CloseComPort();
   HICON Icon(int id) const;
 
+  // The frame every dialog command shares: the modal depth is raised while the dialog runs
+  // (the timer must not end the program underneath it); afterwards the focus goes back to
+  // the main window, or to the caller list when focusList is set. Gives the dialog's result.
+  std::int32_t RunDialog(StdDlg& dialog, bool focusList = false);
+  // After a change that alters names or number widths: every line is built again, the
+  // selection is kept and the list gets the focus (when it has lines).
+  void RebuildListKeepingSelection();
+  // Marks the configuration changed and saves it (crash-safe; a failure shows its message).
+  void SaveChangedConfig();
+
   // Commands
   void CmdExit();
   void CmdDeleteLine();
@@ -149,6 +173,29 @@ class MonitorApp : public zAppFrame,
   void CmdToFront();
   void CmdDirectoryChanged();
   void CmdAbout();
+  // Caller and own-number dialogs (CmdCallerDialogs.cpp).
+  void CmdActualEntry();
+  void CmdWholeList();
+  void CmdWatchedDigits();
+  void CmdOwnNumberNames();
+  // Settings dialogs (CmdSettingsDialogs.cpp).
+  void CmdGeneral();
+  void CmdSpecial();
+  void CmdDataReceive();
+  void CmdCommonActions();
+  void CmdProgramActions();
+  void CmdListFont();
+  void CmdZeroPadding();
+  // Other programs and devices (CmdIntegration.cpp).
+  void CmdDdeSettings();
+  void CmdDoubleClickSettings();
+  void CmdDoubleClick();
+  // Reset CAPI with the line check (CmdResetCapi.cpp).
+  void CmdResetCapi();
+  // The directory-CD look-up (CmdDInfo.cpp).
+  void CmdDInfoSettings();
+  void CmdDInfoQuery(LPARAM lParam);
+  void CmdDInfoAnswer(LPARAM lParam);
   void StopAnimation() { AlertCountdown = 0; }
 
   // Timer steps

@@ -6,6 +6,7 @@
 #include "app/MonitorApp.h"
 #include "config/MonitorConfig.h"
 #include "dialogs/InfoAboutDialog.h"
+#include "dialogs/StdDlg.h"
 #include "util/LangText.h"
 #include "util/UserMessage.h"
 #include "zapp/zApp.h"
@@ -59,12 +60,93 @@ bool MonitorApp::OnCommand(int id, int notifyCode, HWND control, LPARAM lParam) 
     case kCmdAbout:
       CmdAbout();
       break;
+    case kCmdActualEntry:
+      CmdActualEntry();
+      break;
+    case kCmdWholeList:
+      CmdWholeList();
+      break;
+    case kCmdWatchedDigits:
+      CmdWatchedDigits();
+      break;
+    case kCmdOwnNumberNames:
+      CmdOwnNumberNames();
+      break;
+    case kCmdGeneral:
+      CmdGeneral();
+      break;
+    case kCmdSpecial:
+      CmdSpecial();
+      break;
+    case kCmdDataReceive:
+      CmdDataReceive();
+      break;
+    case kCmdCommonActions:
+      CmdCommonActions();
+      break;
+    case kCmdProgramActions:
+      CmdProgramActions();
+      break;
+    case kCmdListFont:
+      CmdListFont();
+      break;
+    case kCmdZeroPadding:
+      CmdZeroPadding();
+      break;
+    case kCmdDdeSettings:
+      CmdDdeSettings();
+      break;
+    case kCmdDoubleClickSettings:
+      CmdDoubleClickSettings();
+      break;
+    case kCmdDoubleClick:
+      CmdDoubleClick();
+      break;
+    case kCmdResetCapi:
+      CmdResetCapi();
+      break;
+    case kCmdDInfoSettings:
+      CmdDInfoSettings();
+      break;
+    case kCmdDInfoQuery:
+      CmdDInfoQuery(lParam);
+      break;
+    case kCmdDInfoAnswer:
+      CmdDInfoAnswer(lParam);
+      break;
     default:
-      // The other dialog commands come with their dialogs.
       break;
   }
   if (ExitPending) zWindow::PostCommand(kCmdExit, 0);
   return true;
+}
+
+std::int32_t MonitorApp::RunDialog(StdDlg& dialog, bool focusList) {
+  std::int32_t result;
+  {
+    zModalScope modal(modalDepth_);
+    result = dialog.Run();
+  }
+  if (focusList && ListBoxHandle() != nullptr)
+    listBox_->Focus();
+  else
+    Focus();
+  return result;
+}
+
+void MonitorApp::RebuildListKeepingSelection() {
+  int selection = ListBoxHandle() != nullptr ? listBox_->Selection() : -1;
+  lines_.RecalcNumberWidth(-1);
+  if (ListBoxHandle() != nullptr && listBox_->Count() > 0) {
+    listBox_->Focus();
+    listBox_->SetSelection(selection);
+  }
+}
+
+void MonitorApp::SaveChangedConfig() {
+  if (TheConfig == nullptr) return;
+  TheConfig->Changed = 1;
+  TheConfig->SaveConfig();
 }
 
 void MonitorApp::CmdExit() {
@@ -153,13 +235,8 @@ void MonitorApp::CmdHistory() {
 }
 
 void MonitorApp::CmdResolveNames() {
-  int selection = ListBoxHandle() != nullptr ? listBox_->Selection() : -1;
   for (unsigned i = 0; i < lines_.CallList.GetCount(); ++i) lines_.CallList.Item(i).Name[0] = '\0';
-  lines_.RecalcNumberWidth(-1);
-  if (ListBoxHandle() != nullptr && listBox_->Count() > 0) {
-    listBox_->Focus();
-    listBox_->SetSelection(selection);
-  }
+  RebuildListKeepingSelection();
 }
 
 void MonitorApp::CmdToFront() {

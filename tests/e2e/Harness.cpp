@@ -447,6 +447,136 @@ bool Click(HWND button) {
   return true;
 }
 
+// ---- dialog controls of another process -------------------------------------------------------
+
+namespace {
+
+LRESULT SendBounded(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool* ok = nullptr) {
+  DWORD_PTR result = 0;
+  BOOL sent = SendMessageTimeoutW(hwnd, msg, wp, lp, SMTO_ABORTIFHUNG, 5000, &result);
+  if (ok) *ok = sent != 0;
+  return static_cast<LRESULT>(result);
+}
+
+void NotifyParent(HWND dialog, HWND control, int id, WORD code) {
+  SendBounded(dialog, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
+}
+
+std::wstring Wide(const std::string& s) {
+  if (s.empty()) return std::wstring();
+  int n = MultiByteToWideChar(1252, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::wstring w(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(1252, 0, s.data(), static_cast<int>(s.size()), &w[0], n);
+  return w;
+}
+
+}  // namespace
+
+bool SetControlText(HWND dialog, int id, const std::string& text) {
+  HWND c = GetDlgItem(dialog, id);
+  if (!c) return false;
+  std::wstring w = Wide(text);
+  bool ok = false;
+  SendBounded(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(w.c_str()), &ok);
+  return ok;
+}
+
+std::string ControlText(HWND dialog, int id) { return WindowText(GetDlgItem(dialog, id)); }
+
+bool ComboSelect(HWND dialog, int id, int index) {
+  HWND c = GetDlgItem(dialog, id);
+  if (!c) return false;
+  SendBounded(c, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  NotifyParent(dialog, c, id, CBN_SELCHANGE);
+  return true;
+}
+
+int ComboSelection(HWND dialog, int id) {
+  HWND c = GetDlgItem(dialog, id);
+  return c ? static_cast<int>(SendBounded(c, CB_GETCURSEL, 0, 0)) : -1;
+}
+
+std::vector<std::string> ComboItems(HWND dialog, int id) {
+  std::vector<std::string> items;
+  HWND c = GetDlgItem(dialog, id);
+  if (!c) return items;
+  int n = static_cast<int>(SendBounded(c, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    wchar_t buf[1024] = {};
+    if (SendBounded(c, CB_GETLBTEXTLEN, i, 0) >= 1023) continue;
+    SendBounded(c, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(buf));
+    items.push_back(Narrow(buf, static_cast<int>(wcslen(buf))));
+  }
+  return items;
+}
+
+bool ListSelect(HWND dialog, int id, int index) {
+  HWND c = GetDlgItem(dialog, id);
+  if (!c) return false;
+  SendBounded(c, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  NotifyParent(dialog, c, id, LBN_SELCHANGE);
+  return true;
+}
+
+int ListSelection(HWND dialog, int id) {
+  HWND c = GetDlgItem(dialog, id);
+  return c ? static_cast<int>(SendBounded(c, LB_GETCURSEL, 0, 0)) : -1;
+}
+
+std::vector<std::string> ListItems(HWND dialog, int id) {
+  std::vector<std::string> items;
+  HWND c = id == 0 ? dialog : GetDlgItem(dialog, id);
+  if (!c) return items;
+  int n = static_cast<int>(SendBounded(c, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    wchar_t buf[1024] = {};
+    if (SendBounded(c, LB_GETTEXTLEN, i, 0) >= 1023) continue;
+    // LB_GETTEXT across processes gives UTF-16 even through the A form: ask in W
+    SendBounded(c, LB_GETTEXT, i, reinterpret_cast<LPARAM>(buf));
+    items.push_back(Narrow(buf, static_cast<int>(wcslen(buf))));
+  }
+  return items;
+}
+
+bool SetCheck(HWND dialog, int id, bool checked) {
+  HWND c = GetDlgItem(dialog, id);
+  if (!c) return false;
+  SendBounded(c, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  NotifyParent(dialog, c, id, BN_CLICKED);
+  return true;
+}
+
+bool IsChecked(HWND dialog, int id) {
+  HWND c = GetDlgItem(dialog, id);
+  return c && SendBounded(c, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+bool IsEnabled(HWND dialog, int id) {
+  HWND c = GetDlgItem(dialog, id);
+  return c && IsWindowEnabled(c);
+}
+
+bool Press(HWND dialog, int id) { return Click(GetDlgItem(dialog, id)); }
+
+std::pair<int, int> EditSelection(HWND dialog, int id) {
+  HWND c = GetDlgItem(dialog, id);
+  if (!c) return {-1, -1};
+  LRESULT r = SendBounded(c, EM_GETSEL, 0, 0);
+  return {LOWORD(r), HIWORD(r)};
+}
+
+int FocusedControl(HWND dialog) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
+  if (!GetGUIThreadInfo(thread, &info) || !info.hwndFocus) return -1;
+  if (!IsChild(dialog, info.hwndFocus)) return -1;
+  // an edit inside a combo box has the focus for the box
+  HWND f = info.hwndFocus;
+  if (GetParent(f) != dialog && IsChild(dialog, GetParent(f))) f = GetParent(f);
+  return GetDlgCtrlID(f);
+}
+
 // ---- the peer window ----------------------------------------------------------------------------
 
 EventHandlerWindow::EventHandlerWindow() {
@@ -489,8 +619,9 @@ std::string ScreenshotDir() {
   return dir;
 }
 
-bool SaveScreenshot(const std::string& path) {
-  int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+namespace {
+
+bool SaveScreenRect(const std::string& path, int x, int y, int w, int h) {
   if (w <= 0 || h <= 0) return false;
   HDC screen = GetDC(nullptr);
   HDC mem = CreateCompatibleDC(screen);
@@ -506,7 +637,7 @@ bool SaveScreenshot(const std::string& path) {
   bool ok = false;
   if (dib) {
     HGDIOBJ old = SelectObject(mem, dib);
-    BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+    BitBlt(mem, 0, 0, w, h, screen, x, y, SRCCOPY);
     SelectObject(mem, old);
     GdiFlush();
     DWORD stride = ((static_cast<DWORD>(w) * 3 + 3) & ~3u);
@@ -525,6 +656,20 @@ bool SaveScreenshot(const std::string& path) {
   DeleteDC(mem);
   ReleaseDC(nullptr, screen);
   return ok;
+}
+
+}  // namespace
+
+bool SaveScreenshot(const std::string& path) {
+  return SaveScreenRect(path, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+}
+
+bool SaveWindowShot(HWND window, const std::string& path) {
+  RECT r{};
+  if (!window || !GetWindowRect(window, &r)) return false;
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Pump(100);
+  return SaveScreenRect(path, r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 }  // namespace e2e

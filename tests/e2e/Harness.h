@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -131,6 +132,32 @@ std::string ClassOf(HWND hwnd);
 HWND FindChild(HWND parent, int id);
 // Presses a button by BM_CLICK.
 bool Click(HWND button);
+
+// Controls of a dialog of the program, addressed by their ids, the way a user's input
+// reaches them: each change sends the notification the dialog listens to (EN_CHANGE comes
+// from the edit itself; CBN_SELCHANGE, LBN_SELCHANGE and BN_CLICKED are sent to the dialog).
+// All are synchronous (SendMessage with a bounded wait) and false when the control is missing.
+bool SetControlText(HWND dialog, int id, const std::string& text);
+std::string ControlText(HWND dialog, int id);
+bool ComboSelect(HWND dialog, int id, int index);
+int ComboSelection(HWND dialog, int id);
+std::vector<std::string> ComboItems(HWND dialog, int id);
+bool ListSelect(HWND dialog, int id, int index);
+int ListSelection(HWND dialog, int id);
+// The items of a list box (id of a dialog's child, or the list box itself with id 0).
+std::vector<std::string> ListItems(HWND dialog, int id);
+// Check boxes and radio buttons: sets the state and sends BN_CLICKED like a click would.
+bool SetCheck(HWND dialog, int id, bool checked);
+bool IsChecked(HWND dialog, int id);
+bool IsEnabled(HWND dialog, int id);
+// Presses the button with this id (BM_CLICK, posted: the dialog may open a modal loop).
+bool Press(HWND dialog, int id);
+// The selection (start, end) of an edit control: where an input check put the cursor.
+std::pair<int, int> EditSelection(HWND dialog, int id);
+// The control of a dialog that has the keyboard focus (its id), or -1.
+int FocusedControl(HWND dialog);
+// Copies one window (with its frame) into a PNG-ready BMP file.
+bool SaveWindowShot(HWND window, const std::string& path);
 
 // A top-level window of the harness with the caption "KlingoEventHandler": it records the
 // lParam of every WM_COMMAND 4711 it receives, and counts the driver's signal message (0x2630

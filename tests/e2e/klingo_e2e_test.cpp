@@ -7,80 +7,12 @@
 #include <ctime>
 #include <regex>
 
+#include "E2EFixture.h"
 #include "Harness.h"
 
 using namespace e2e;
 
 namespace {
-
-const DWORD kStart = 20000;   // program start up to its main window
-const DWORD kShort = 5000;    // something that follows at once
-const DWORD kAlert = 12000;   // the default ring alert is 24 ticks of 150 ms
-
-// "$X" values: bit 0x02 reject with F12, 0x10 confirm the reject, the rest as by default.
-const char* kSwitchesDefault = "$X 63";
-const char* kSwitchesNoConfirm = "$X 47";
-const char* kSwitchesNoF12 = "$X 61";
-
-// Which capi2032 the program gets under Wine: the simulated line in the program directory (it
-// must win over Wine's own, which talks to a Linux CAPI stack), or none at all.
-std::map<std::string, std::string> DriverEnv(bool disableDriver) {
-  SetDriverLoadOrder(disableDriver ? "" : "native,builtin");
-  return {};
-}
-
-std::string Trim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-// The time text of a list line for "now" (or up to a minute back, when the minute turned
-// while the call was on its way).
-bool TimeNear(const std::string& text, bool large) {
-  for (int back = 0; back <= 90; back += 30) {
-    time_t t = time(nullptr) - back;
-    char buf[64];
-    strftime(buf, sizeof buf, large ? "%H:%M %d.%m." : "%H:%M  %d.%m.%y", localtime(&t));
-    if (text == buf) return true;
-  }
-  return false;
-}
-
-class KlingoE2E : public ::testing::Test {
- protected:
-  void Shot(const std::string& what) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->name()) + (what.empty() ? "" : "-" + what) + ".bmp";
-    for (char& c : name)
-      if (c == '/') c = '_';
-    SaveScreenshot(ScreenshotDir() + name);
-  }
-
-  // Starts the program in dir and waits until it listens on the simulated line.
-  void StartListening(const ProgramDir& dir, Klingo& k, const std::string& args = "") {
-    ASSERT_TRUE(dir.Complete()) << "missing: " << dir.Missing();
-    ASSERT_TRUE(k.Start(dir, args, DriverEnv(false)));
-    ASSERT_TRUE(k.WaitMainWindow(kStart)) << "no main window";
-    ASSERT_TRUE(dir.WaitLog("GET .*LISTEN_CONF", kStart)) << "the program does not listen";
-  }
-
-  // Places a call and waits until the program has fetched its CONNECT_IND. Gives the index
-  // of that log line.
-  size_t Call(const ProgramDir& dir, const std::string& from, const std::string& to, int cip = 1) {
-    size_t before = dir.LogLines().size();
-    dir.Line("call " + from + " " + to + " cip=" + std::to_string(cip));
-    size_t at = 0;
-    EXPECT_TRUE(dir.WaitLog("GET .*CONNECT_IND", kShort, nullptr, before, &at))
-        << "CONNECT_IND for " << from << " not fetched";
-    return at;
-  }
-
-  // Waits until the program's part of the call fetched at index at is over (the link takes
-  // one call at a time, so the next call must wait for this).
-  void WaitCallOver(const ProgramDir& dir, size_t at) {
-    EXPECT_TRUE(dir.WaitLog("PUT .*name=DISCONNECT_RESP", kAlert, nullptr, at)) << "the call does not end";
-  }
-};
 
 // ---- 1: first start, language question, missing library -----------------------------------------
 
