@@ -1,12 +1,10 @@
 // Commands of the settings dialogs: general options, special settings, data reception, the
-// ring alert (F4), the action list (F5), the list font and colours, zero padding.
+// list font and colours, zero padding.
 #include "app/MonitorApp.h"
 
 // Not built yet: the dialogs come with their own change.
 void MonitorApp::CmdGeneral() {}
 void MonitorApp::CmdSpecial() {}
 void MonitorApp::CmdDataReceive() {}
-void MonitorApp::CmdCommonActions() {}
-void MonitorApp::CmdProgramActions() {}
 void MonitorApp::CmdListFont() {}
 void MonitorApp::CmdZeroPadding() {}

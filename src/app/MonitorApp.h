@@ -182,10 +182,11 @@ class MonitorApp : public zAppFrame,
   void CmdGeneral();
   void CmdSpecial();
   void CmdDataReceive();
-  void CmdCommonActions();
-  void CmdProgramActions();
   void CmdListFont();
   void CmdZeroPadding();
+  // Ring-alert and action-list dialogs (CmdActionDialogs.cpp).
+  void CmdCommonActions();
+  void CmdProgramActions();
   // Other programs and devices (CmdIntegration.cpp).
   void CmdDdeSettings();
   void CmdDoubleClickSettings();
