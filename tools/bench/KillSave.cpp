@@ -120,7 +120,7 @@ int Run(bool act, int kills, unsigned seed) {
   }
   const std::vector<std::string> expected = Records(dir.Read(file), act);
 
-  int oldKept = 0, newWhole = 0, broken = 0, noSave = 0;
+  int oldKept = 0, newWhole = 0, broken = 0, noSave = 0, midWrite = 0;
   unsigned maxDelay = act ? 60 : 120;  // about the length of one save under Wine here
   for (int i = 0; i < kills; ++i) {
     std::string before = dir.Read(file);
@@ -154,6 +154,11 @@ int Run(bool act, int kills, unsigned seed) {
     WaitForSingleObject(k.Process(), 5000);
     k.Kill();
     std::string after = dir.Read(file);
+    // a new file left beside the old one: the kill came while it was being written
+    if (dir.Has(std::string(file) + ".new")) {
+      ++midWrite;
+      dir.Remove(std::string(file) + ".new");
+    }
     if (after == before) {
       ++oldKept;
       // the save may not have begun yet; still counts as the old file kept
@@ -175,9 +180,9 @@ int Run(bool act, int kills, unsigned seed) {
       std::fflush(stdout);
     }
   }
-  std::printf("%s: %d kills (seed %u): the old file kept %d times, a whole new file %d times, broken %d; "
-              "every file read back to all %zu records\n",
-              file, kills, seed, oldKept, newWhole, broken, expected.size());
+  std::printf("%s: %d kills (seed %u): the old file kept %d times (%d of them while the new file was being "
+              "written), a whole new file %d times, broken %d; every file read back to all %zu records\n",
+              file, kills, seed, oldKept, midWrite, newWhole, broken, expected.size());
   return broken == 0 ? 0 : 1;
 }
 
