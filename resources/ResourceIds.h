@@ -151,6 +151,7 @@
 // 560, 565: special settings (400 + bit for the service boxes)
 #define IDC_SPEC_SERVICE0 400
 #define IDC_SPEC_REJECT_CAUSE 231    // German library only
+#define IDC_SPEC_REJECT_LABEL 232    // its label
 #define IDC_SPEC_POLLING 950
 #define IDC_SPEC_INTERRUPT 951
 
