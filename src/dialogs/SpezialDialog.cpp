@@ -37,9 +37,27 @@ bool SpezialDialog::OnInitDialog() {
   }
   // A template with the list, where it is not offered (CAPI 2.0): an empty list would only
   // puzzle, so it goes with its label.
-  if (list != nullptr) ShowWindow(list, SW_HIDE);
-  if (HWND label = Item(kRejectCauseLabel)) ShowWindow(label, SW_HIDE);
+  if (list != nullptr) {
+    ShowWindow(list, SW_HIDE);
+    if (HWND label = Item(kRejectCauseLabel)) ShowWindow(label, SW_HIDE);
+    DropEmptyRoom(kInterrupt);
+  }
   return true;
+}
+
+void SpezialDialog::DropEmptyRoom(int lastShown) const {
+  RECT last{};
+  if (!GetWindowRect(Item(lastShown), &last)) return;
+  MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&last), 2);
+  RECT margin{0, 0, 0, 7};  // dialog units, as the template keeps its edges
+  MapDialogRect(Handle(), &margin);
+  RECT client{}, outer{};
+  GetClientRect(Handle(), &client);
+  GetWindowRect(Handle(), &outer);
+  int spare = client.bottom - (last.bottom + margin.bottom);
+  if (spare <= 0) return;
+  SetWindowPos(Handle(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top - spare,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 SpecialForm SpezialDialog::ReadForm() const {

@@ -20,6 +20,8 @@ class SpezialDialog : public StdDlg {
 
  private:
   SpecialForm ReadForm() const;
+  // Without the reject-cause list the dialog ends below this control.
+  void DropEmptyRoom(int lastShown) const;
 
   MonitorConfig& cfg_;
   bool capi20_;
