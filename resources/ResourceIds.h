@@ -237,6 +237,7 @@
 #define IDC_OPT_REJECT_F12 832
 #define IDC_OPT_SERVICE_TEXT 7832
 #define IDC_OPT_SERVICE_NUMBER 7833
+#define IDC_OPT_INFO 782             // German library only
 
 // 950, 952, 954: extra caller display
 #define IDC_EXTRA_LINE2 110

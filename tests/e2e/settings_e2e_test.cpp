@@ -643,6 +643,15 @@ TEST_P(SettingsShots, EveryDialogOpensFilledIn) {
     HWND dlg = OpenDialog(k, c.command, german ? c.de : c.en);
     ASSERT_TRUE(dlg) << "no dialog for " << c.command;
     ShotOf(dlg, std::string("shot-") + c.name + "-" + lang);
+    if (c.command == 300 && german) {
+      // the German library's information button
+      ASSERT_TRUE(Press(dlg, 782)) << "no information button";
+      HWND info = k.WaitMessageDialog("Hier können Sie angeben, welche CAPI-Schnittstelle", kShort);
+      ASSERT_TRUE(info);
+      EXPECT_EQ(WindowText(info), "Info zur Klingo-Wache");
+      ShotOf(info, "shot-options-info-de");
+      Dismiss(info);
+    }
     if (c.command == 489) {
       // the samples read the same in every language
       RECT r{};
