@@ -192,11 +192,19 @@ TEST_F(SettingsE2E, GermanChosenInEnglishTakesEffectAtTheNextStart) {
   {
     Klingo k;
     ASSERT_NO_FATAL_FAILURE(StartListening(dir, k));
+    RECT before{};
+    GetWindowRect(k.MainWindow(), &before);
     HWND dlg = OpenDialog(k, 300, kOptionsCaption);
     ASSERT_TRUE(dlg);
     ChooseRadio(dlg, 572, {572, 573});
     Press(dlg, IDOK);
     ASSERT_TRUE(Closed(dlg));
+    Pump(300);
+    // the window is laid out again, to the size it had (the start adds a pixel each way)
+    RECT after{};
+    GetWindowRect(k.MainWindow(), &after);
+    EXPECT_NEAR(after.right - after.left, before.right - before.left, 1);
+    EXPECT_NEAR(after.bottom - after.top, before.bottom - before.top, 1);
     EXPECT_EQ(WindowText(k.MainWindow()), "Klingo-Guard") << "the library changed under the running program";
     ASSERT_TRUE(k.Exit());
   }
