@@ -396,6 +396,7 @@ TEST_F(SettingsE2E, DataReceptionRefusesWhatTheFileCannotKeepAndStoresTheRest) {
   Press(dlg, 117);
   HWND chooser = k.WaitTop("Empfangspfad festlegen", kShort, true);
   ASSERT_TRUE(chooser) << "no directory chooser";
+  Pump(800);  // the folder tree fills in after the window shows
   Shot("chooser");
   PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(chooser); }, kShort));
