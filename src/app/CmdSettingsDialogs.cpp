@@ -49,17 +49,14 @@ void MonitorApp::CmdGeneral() {
   RedrawMenuBar();
 
   // No CAPI 2.0 to be had: say so, and stop preferring it.
-  bool fallback = !CapiMonitor::HasAccess() ||
-                  (!CapiMonitor::IsCapi20() && cfg.PreferCapi20 != 0 && CapiMonitor::AccessRegistered());
-  if (!fallback) return;
+  if (!Capi20Unavailable(CapiMonitor::HasAccess(), CapiMonitor::IsCapi20(), CapiMonitor::AccessRegistered(),
+                         cfg.PreferCapi20))
+    return;
   {
     zModalScope modal(modalDepth_);
     ShowMessageDialog(LangTexts(2046, 2048).c_str(), LangText(102).c_str());
   }
-  if (cfg.PreferCapi20 != 0) {
-    cfg.PreferCapi20 = 0;
-    cfg.Changed = 1;
-  }
+  StopPreferringCapi20(cfg);
   RecreateMonitor(*this);
   RedrawMenuBar();
 }

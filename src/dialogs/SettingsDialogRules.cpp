@@ -79,6 +79,12 @@ const char* CapiInterfaceText(bool hasAccess, bool capi20) {
   return capi20 ? " CAPI 2.0" : " CAPI 1.1";
 }
 
+bool Capi20Unavailable(bool hasAccess, bool capi20, bool registered, std::uint32_t preferCapi20) {
+  return !hasAccess || (!capi20 && preferCapi20 != 0 && registered);
+}
+
+void StopPreferringCapi20(MonitorConfig& cfg) { Store(cfg.PreferCapi20, 0u, cfg); }
+
 // ---- Special settings ---------------------------------------------------------------------
 
 int SpecialTemplateFor(bool capi20) { return capi20 ? 565 : 560; }

@@ -37,6 +37,11 @@ void ApplyOptions(const OptionsForm& form, MonitorConfig& cfg);
 int SizeRadioFor(std::uint32_t mainWindowSize);
 // Text 268: the CAPI interface in use.
 const char* CapiInterfaceText(bool hasAccess, bool capi20);
+// After the monitor was made again: CAPI 2.0 is not to be had when no access could be made,
+// or when a registered access is not CAPI 2.0 while it is still preferred.
+bool Capi20Unavailable(bool hasAccess, bool capi20, bool registered, std::uint32_t preferCapi20);
+// Then it is no longer preferred (Changed when it was).
+void StopPreferringCapi20(MonitorConfig& cfg);
 
 // ---- Special settings (dialogs 560 and 565) --------------------------------------------
 

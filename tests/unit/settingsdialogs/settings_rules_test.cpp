@@ -201,6 +201,32 @@ TEST(GeneralOptions, CapiInterfaceText) {
   EXPECT_STREQ(CapiInterfaceText(false, true), "------");
 }
 
+TEST(GeneralOptions, Capi20FallbackAfterTheMonitorIsMadeAgain) {
+  struct {
+    bool access, capi20, registered;
+    std::uint32_t prefer;
+    bool unavailable;
+  } cases[] = {
+      {false, false, false, 4711, true},  // no access could be made
+      {false, false, false, 0, true},
+      {true, true, true, 1, false},       // CAPI 2.0 in use
+      {true, false, true, 1, true},       // another interface, CAPI 2.0 preferred
+      {true, false, true, 0, false},      // ... no longer preferred
+      {true, false, false, 1, false},     // not registered: nothing to say
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Capi20Unavailable(c.access, c.capi20, c.registered, c.prefer), c.unavailable)
+        << c.access << c.capi20 << c.registered << " " << c.prefer;
+
+  MonitorConfig cfg;  // PreferCapi20 4711: not decided yet
+  StopPreferringCapi20(cfg);
+  EXPECT_EQ(cfg.PreferCapi20, 0u);
+  EXPECT_EQ(cfg.Changed, 1);
+  cfg.Changed = 0;
+  StopPreferringCapi20(cfg);
+  EXPECT_EQ(cfg.Changed, 0);
+}
+
 // ---- special settings ------------------------------------------------------------------------------
 
 TEST(SpecialSettings, TemplateAndRejectCauseList) {
