@@ -258,6 +258,14 @@ TEST_F(SettingsE2E, FailedSaveIsReportedAndTheSettingsStayInMemory) {
   Press(dlg, IDOK);
   HWND error = k.WaitTop("Errormessage Klingo-Guard", kShort, true);
   ASSERT_TRUE(error) << "no save error";
+  std::string said;
+  WaitUntil([&] {
+    for (HWND c = GetWindow(error, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) said += WindowText(c) + "|";
+    return said.find("could not be written back") != std::string::npos;
+  }, kShort);
+  EXPECT_NE(said.find("Emergency: The file Klingo.dat (configuration) could not be written back to the harddisk."),
+            std::string::npos) << said;
+  Pump(300);
   Shot("");
   Dismiss(error);
   CloseHandle(hold);
