@@ -21,6 +21,7 @@ using namespace e2e;
 namespace {
 
 const DWORD kStart = 30000;
+const int kListFlashBox = 827;  // "Listbox flash" of the ring-alert dialog
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;
@@ -145,8 +146,11 @@ int Run(bool act, int kills, unsigned seed) {
       Pump(50);
     }
     unsigned delay = random() % maxDelay;
-    if (act)
+    if (act) {
+      // a change, so that the new file differs from the old one: "Listbox flash" turns over
+      SendMessageTimeoutA(GetDlgItem(dialog, kListFlashBox), BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
       PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    }
     else
       PostMessageA(main, WM_QUERYENDSESSION, 0, 0);
     Sleep(delay);
