@@ -122,7 +122,7 @@ int Run(bool act, int kills, unsigned seed) {
   const std::vector<std::string> expected = Records(dir.Read(file), act);
 
   int oldKept = 0, newWhole = 0, broken = 0, noSave = 0, midWrite = 0;
-  unsigned maxDelay = act ? 60 : 120;  // about the length of one save under Wine here
+  unsigned maxDelay = act ? 25 : 120;  // about the length of one save under Wine here
   for (int i = 0; i < kills; ++i) {
     std::string before = dir.Read(file);
     Klingo k;
