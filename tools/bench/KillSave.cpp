@@ -4,7 +4,7 @@
 // action) reads back. A figure-printing campaign, not a test (tools/bench/killsave runs it).
 //
 //   klingo_killsave dat N SEED     N kills while Klingo.dat (10 000 entries) is saved
-//   klingo_killsave act N SEED     N kills while Klingo.Act (2 000 actions) is saved through
+//   klingo_killsave act N SEED     N kills while Klingo.Act (10 000 actions) is saved through
 //                                  the ring-alert dialog's OK
 #include <windows.h>
 
@@ -21,6 +21,7 @@ using namespace e2e;
 namespace {
 
 const DWORD kStart = 30000;
+const int kListFlashBox = 827;  // "Listbox flash" of the ring-alert dialog
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;
@@ -60,7 +61,7 @@ std::string BigConfig() {
 
 std::string BigActions() {
   std::string text = "# 2 0 1 0 8 0 0 0 0\r\n<other calls>||0|0\r\n<unknown>||0|0\r\n<?? ISDN>||0|0\r\n<rejected>||0|0\r\n";
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < 10000; ++i) {
     char line[128];
     std::snprintf(line, sizeof line, "0451%05d*|C:\\TOOLS\\NOTE%04d.EXE $R|0|0\r\n", i, i);
     text += line;
@@ -121,7 +122,7 @@ int Run(bool act, int kills, unsigned seed) {
   const std::vector<std::string> expected = Records(dir.Read(file), act);
 
   int oldKept = 0, newWhole = 0, broken = 0, noSave = 0, midWrite = 0;
-  unsigned maxDelay = act ? 60 : 120;  // about the length of one save under Wine here
+  unsigned maxDelay = act ? 40 : 120;  // about the length of one save under Wine here
   for (int i = 0; i < kills; ++i) {
     std::string before = dir.Read(file);
     Klingo k;
@@ -145,8 +146,11 @@ int Run(bool act, int kills, unsigned seed) {
       Pump(50);
     }
     unsigned delay = random() % maxDelay;
-    if (act)
+    if (act) {
+      // a change, so that the new file differs from the old one: "Listbox flash" turns over
+      SendMessageTimeoutA(GetDlgItem(dialog, kListFlashBox), BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
       PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    }
     else
       PostMessageA(main, WM_QUERYENDSESSION, 0, 0);
     Sleep(delay);
