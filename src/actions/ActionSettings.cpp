@@ -268,7 +268,10 @@ bool ActionSettings::SaveActions() {
   const std::string text = WriteActionText();
   const std::string temp = path_ + ".new";
   std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (f == nullptr) return false;
+  if (f == nullptr) {
+    ReportSaveError();
+    return false;
+  }
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   ok = std::fflush(f) == 0 && ok;
   ok = std::fclose(f) == 0 && ok;
