@@ -86,11 +86,15 @@ class ActionsE2E : public KlingoE2E {
   }
 
   // Waits for the program's message dialog with this text, checks its caption, presses OK.
-  void AnswerMessage(const std::string& text, const std::string& caption) {
+  void AnswerMessage(const std::string& text, const std::string& caption, const std::string& shot = "") {
     HWND m = k_.WaitMessageDialog(text, kShort);
     ASSERT_TRUE(m) << "no message \"" << text << "\"";
     EXPECT_EQ(WindowText(GetDlgItem(m, 101)), text);
     EXPECT_EQ(WindowText(m), caption);
+    if (!shot.empty()) {
+      Pump(200);
+      DialogShot(m, shot);
+    }
     Press(m, IDOK);
     EXPECT_TRUE(Gone(k_, m));
   }
@@ -450,7 +454,7 @@ TEST_F(ActionsE2E, HelpButtonsShowTheirTexts) {
       "(or 1235, 5335, ...)\n'1234*' does this action on all calls starting with this number as origin. "
       "The '*' is only allowed at the end. The action-list is interpreted from top to bottom. The first "
       "matching action is executed.",
-      "Information about action-numbers"));
+      "Information about action-numbers", "help-number"));
   Press(d, kHelpProgram);
   ASSERT_NO_FATAL_FAILURE(AnswerMessage(
       "\nIf you add '$R' after the program you want to execute, the\nnumber of the caller is added as "
@@ -462,7 +466,7 @@ TEST_F(ActionsE2E, HelpButtonsShowTheirTexts) {
       "ID 4711 (=wParam), lParam is a far-pointer to a zero-terminated string containing the caller "
       "number.\nIn short:\nPostMessage( FindWindow( NULL, \"KlingoEventHandler\" ), WM_COMMAND, 4711, "
       "(LPARAM) szCallBuffer );",
-      "Information for Windows-Developer"));
+      "Information for Windows-Developer", "help-developer"));
   EXPECT_TRUE(IsWindowVisible(d));
   Close(d, IDCANCEL);
 }
@@ -488,7 +492,7 @@ TEST_P(ActionInputErrors, ShowTheirTextAndSelectTheField) {
     SetControlText(d, kService, c.service);
     SetControlText(d, kProgram, c.program);
     Press(d, button);
-    ASSERT_NO_FATAL_FAILURE(AnswerMessage(c.text, "Input error"));
+    ASSERT_NO_FATAL_FAILURE(AnswerMessage(c.text, "Input error", button == kNew ? std::string("message-") + c.name : ""));
     EXPECT_TRUE(WaitUntil([&] { return FocusedControl(d) == c.field; }, kShort))
         << "focus on " << FocusedControl(d) << ", not on " << c.field;
     const int length = static_cast<int>(ControlText(d, c.field).size());
