@@ -19,6 +19,8 @@ class ProgActionDialog : public StdDlg {
   // live: the program's settings (not owned), changed only by OK. largeMode widens the
   // pattern column of the list. Run() shows the dialog.
   ProgActionDialog(HWND parent, HINSTANCE language, ActionSettings& live, bool largeMode);
+  // The window goes before the list's font.
+  ~ProgActionDialog() override { Destroy(); }
 
   const ActionSettings& WorkingCopy() const { return copy_; }
 
