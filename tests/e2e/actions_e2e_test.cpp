@@ -138,6 +138,10 @@ TEST_F(ActionsE2E, RingAlertDialogShowsTheDefaultsAndOkStoresTheRoundedTicks) {
   EXPECT_FALSE(Visible(d, kRestorePos));
   EXPECT_FALSE(IsEnabled(d, kRestorePos));
   DialogShot(d, "ring-alert-en");
+  // Test without an extra display: the call is listed and the dialog keeps the keyboard
+  Press(d, kTest);
+  ASSERT_TRUE(k_.WaitLines(1, kShort)) << "the test call is not listed";
+  EXPECT_TRUE(WaitUntil([&] { return FocusedControl(d) == kTest; }, kShort)) << "focus on " << FocusedControl(d);
   Close(d, IDOK);
   ASSERT_TRUE(k_.Exit());
   EXPECT_EQ(Act(), std::string("# 2 0 1 0 26 0 0 0 0\r\n") + kReservedLines);
