@@ -370,7 +370,7 @@ TEST_P(ActionListWidths, ShowsTheEntriesAndKeepsTheReservedOnes) {
   EXPECT_EQ(EditLimit(d, kPattern), 21);
   EXPECT_EQ(EditLimit(d, kProgram), 298);
   EXPECT_EQ(EditLimit(d, kService), 5);
-  if (!c.large) DialogShot(d, "action-list-en");
+  DialogShot(d, std::string("action-list-en-") + c.name);
 
   // a reserved line: its pattern is fixed and it cannot be deleted
   ListSelect(d, kList, 0);
