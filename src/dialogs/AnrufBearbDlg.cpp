@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstring>
 
-#include "actions/ActionMatch.h"
 #include "dialogs/MeldungCls.h"
 #include "util/LangText.h"
 
@@ -129,8 +128,7 @@ int AnrufBearbDlg::OkCheck() {
     if (!AppendNote(notesPath_, edited, note, settings_, texts)) {
       // The note is not lost: the dialog stays open with it, and the entry waits until the
       // note is written or the user removes it.
-      const char* args[] = {notesPath_.c_str()};
-      const std::string text = FormatText(LangTexts(kTextNoteNotWritten, kTextNoteNotWrittenLast).c_str(), args, 1);
+      const std::string text = FillText(LangTexts(kTextNoteNotWritten, kTextNoteNotWrittenLast), notesPath_);
       ShowMessage(Handle(), Module(), text.c_str(), LangText(kCaptionError).c_str());
       FocusItem(kNotesField);
       SendDlgItemMessageA(Handle(), kNotesField, EM_SETSEL, 0, -1);

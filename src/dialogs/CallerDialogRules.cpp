@@ -126,12 +126,16 @@ std::string FormatNumbers(const std::string& format, const long* values, std::si
   return out;
 }
 
+std::string FillText(const std::string& format, const std::string& value) {
+  const char* args[] = {value.c_str()};
+  return FormatText(format.c_str(), args, 1);
+}
+
 std::string CalledNumberText(const char* gerufen, const std::string& eazFormat) {
   const std::string called = gerufen != nullptr ? gerufen : "";
   if (called.size() >= 2) return called;
   if (called.empty()) return "???";
-  const char* args[] = {called.c_str()};
-  return FormatText(eazFormat.c_str(), args, 1);
+  return FillText(eazFormat, called);
 }
 
 std::string NoteCallerColumn(const AnruferEintrag& call, const NoteSettings& settings) {

@@ -44,6 +44,9 @@ int SelectionAfterDelete(int deleted, int countAfter);
 // Anything else is copied as it is, so an unusual text cannot read values that were not given.
 std::string FormatNumbers(const std::string& format, const long* values, std::size_t count);
 
+// A language text with one "%s" filled in (other conversions are copied as they are).
+std::string FillText(const std::string& format, const std::string& value);
+
 // The dialog's "call to" text: a called number of two or more characters as it is, one
 // character through eazFormat ("EAZ: %s"), none as "???".
 std::string CalledNumberText(const char* gerufen, const std::string& eazFormat);
