@@ -71,13 +71,14 @@ void Dismiss(HWND message) {
 // An input error: pressing the button shows the text once under "Input error"; afterwards
 // the field has the focus with its whole text selected, and the dialog is still open.
 void ExpectInputError(const Klingo& k, HWND dialog, int button, const std::string& text, int field,
-                      const std::string& caption = "Input error") {
+                      const std::string& caption = "Input error", const std::string& shot = "") {
   SCOPED_TRACE("expected message: " + text);
   Press(dialog, button);
   HWND msg = k.WaitMessageDialog(text, kShort);
   ASSERT_TRUE(msg) << "no message";
   EXPECT_EQ(WindowText(msg), caption);
   EXPECT_EQ(MessageDialogs(k), 1);
+  if (!shot.empty()) SaveWindowShot(msg, ScreenshotDir() + "callerdialogs-" + shot + ".bmp");
   Dismiss(msg);
   EXPECT_TRUE(WaitUntil([&] { return MessageDialogs(k) == 0; }, kShort)) << "a second message";
   EXPECT_TRUE(IsWindowVisible(dialog)) << "the dialog closed";
@@ -174,7 +175,7 @@ TEST_F(CallerDialogs, F2NamesTheUnknownCallerAndF3AddsAPatternForTheNextCall) {
   EXPECT_EQ(EditSelection(d, 120), std::make_pair(0, 9));
   SetControlText(d, 120, "Schulze, Berlin");
   SetControlText(d, 140, "Asked for the offer: 10%s off");
-  ShotOf(d, "300-en");
+  ShotOf(d, "story-300-en");
   Press(d, IDOK);
   ASSERT_TRUE(WaitGone(d));
   EXPECT_TRUE(WaitUntil([&] { return NameColumn(k.Lines()[0]) == "Schulze, Berlin"; }, kShort)) << k.Lines()[0];
@@ -216,7 +217,7 @@ TEST_F(CallerDialogs, F2NamesTheUnknownCallerAndF3AddsAPatternForTheNextCall) {
   ASSERT_TRUE(WaitUntil([&] { return ListItems(d, 110).size() == 6; }, kShort));
   EXPECT_EQ(ListItems(d, 110)[5], Pad("0301*", 21) + "  Berlin Office");
   EXPECT_EQ(ListSelection(d, 110), 5);
-  ShotOf(d, "520-en");
+  ShotOf(d, "story-520-en");
   Press(d, IDOK);
   ASSERT_TRUE(WaitGone(d));
 
@@ -329,7 +330,7 @@ TEST_F(CallerDialogs, NotesGetOneHeaderAndANoteThatCannotBeWrittenKeepsTheDialog
   SetControlText(d, 140, "second 100%s");
   ASSERT_NO_FATAL_FAILURE(ExpectInputError(k, d, IDOK,
                                            "Klingo.txt.\nThe entry is not changed yet",
-                                           140, "Errormessage Klingo-Guard"));
+                                           140, "Errormessage Klingo-Guard", "note-not-written-en"));
   EXPECT_EQ(ControlText(d, 140), "second 100%s");
   EXPECT_EQ(k.Lines()[0], before) << "the entry changed without its note";
   ShotOf(d, "300-note-en");
