@@ -18,7 +18,8 @@ void DialogListBox::Attach(HWND dialog, int id) {
 int DialogListBox::Count() const { return static_cast<int>(SendMessageA(list_, LB_GETCOUNT, 0, 0)); }
 
 void DialogListBox::Add(const std::string& line) {
-  SendMessageA(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+  // inserted, not added: line i must stay entry i even in a list that sorts
+  SendMessageA(list_, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(line.c_str()));
 }
 
 void DialogListBox::Replace(int index, const std::string& line) {

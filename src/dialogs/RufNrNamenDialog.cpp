@@ -168,6 +168,7 @@ void RufNrNamenDialog::NewEntry() {
   list_.Add(DirectoryEntryLine(entry, largeMode_));
   list_.Select(at);
   directory_.Edit().InsertAt(entry, static_cast<std::uint32_t>(at));
+  directory_.MarkChanged();
   ShowEntry(at);
   EnableEditButtons(true);
 }
@@ -183,6 +184,7 @@ void RufNrNamenDialog::ChangeEntry() {
   entry.Dienst = in.dienst;
   entry.ZusatzDienst = in.zusatzDienst;
   entry.Abweisen = in.abweisen;
+  directory_.MarkChanged();
   list_.Replace(sel, DirectoryEntryLine(entry, largeMode_));
   list_.Select(sel);
 }
@@ -195,6 +197,7 @@ void RufNrNamenDialog::DeleteEntry() {
   if (MessageBoxA(Handle(), question.c_str(), caption.c_str(), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES) return;
   list_.Delete(sel);
   directory_.Edit().RemoveAt(static_cast<std::uint32_t>(sel));
+  directory_.MarkChanged();
   const int next = SelectionAfterDelete(sel, list_.Count());
   if (next < 0) {
     EnableEditButtons(false);

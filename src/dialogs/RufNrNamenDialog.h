@@ -1,5 +1,6 @@
-// The whole caller directory in a list: New, Change, Delete and Info edit it in place, and
-// only "Close" ends the dialog. While it runs the directory is in name order; when it ends the
+// The whole caller directory in a list: New, Change, Delete and Info edit it in place (each
+// change marks the configuration changed at once, so that it is saved whichever way the
+// program ends), and only "Close" ends the dialog. While it runs the directory is in name order; when it ends the
 // directory goes back to the order the number matching needs.
 #pragma once
 
