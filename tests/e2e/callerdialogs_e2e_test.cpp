@@ -484,6 +484,51 @@ TEST_F(CallerDialogs, DirectoryDialogChecksChangesDeletesAndStaysOpenOnEscape) {
   EXPECT_EQ(DatRecords(dir, 0), lines);
 }
 
+TEST_F(CallerDialogs, EmptyListsOfferNoChangeOrDeleteAndTheOnlyLineCanGo) {
+  ProgramDir dir("cd-empty");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|"}));
+  Klingo k;
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "nolarge"));
+  k.Command(125);
+  HWND d = WaitDialogWith(k, kDirectoryDialog);
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(ListItems(d, 110).empty());
+  EXPECT_FALSE(IsEnabled(d, 140));
+  EXPECT_FALSE(IsEnabled(d, 113));
+  EXPECT_TRUE(WaitUntil([&] { return FocusedControl(d) == 120; }, kShort)) << FocusedControl(d);
+  SetControlText(d, 121, "0451*");
+  SetControlText(d, 120, "Kiel");
+  Press(d, 220);
+  ASSERT_TRUE(WaitUntil([&] { return ListItems(d, 110).size() == 1; }, kShort));
+  EXPECT_TRUE(IsEnabled(d, 140));
+  EXPECT_TRUE(IsEnabled(d, 113));
+  // deleting the only line leaves nothing selected and the fields as they were
+  Press(d, 140);
+  HWND ask = k.WaitTop("Confirmation", kShort, true);
+  ASSERT_TRUE(ask);
+  Click(GetDlgItem(ask, IDYES));
+  ASSERT_TRUE(WaitGone(ask));
+  ASSERT_TRUE(WaitUntil([&] { return ListItems(d, 110).empty(); }, kShort));
+  EXPECT_EQ(ListSelection(d, 110), -1);
+  EXPECT_EQ(ControlText(d, 121), "0451*");
+  EXPECT_EQ(ControlText(d, 120), "Kiel");
+  Press(d, IDOK);
+  ASSERT_TRUE(WaitGone(d));
+
+  k.Command(372);
+  d = WaitDialogWith(k, kOwnNumbersDialog);
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(ListItems(d, 110).empty());
+  EXPECT_FALSE(IsEnabled(d, 140));
+  EXPECT_FALSE(IsEnabled(d, 113));
+  EXPECT_EQ(ComboSelection(d, 435), 0);
+  Press(d, IDCANCEL);
+  ASSERT_TRUE(WaitGone(d));
+  ASSERT_TRUE(k.Exit());
+  EXPECT_TRUE(DatRecords(dir, 0).empty());
+  EXPECT_TRUE(DatRecords(dir, '@').empty());
+}
+
 // ---- own numbers ----------------------------------------------------------------------------
 
 TEST_F(CallerDialogs, OwnNumberListNamesAndRejectsTheNextCallAndCancelKeepsIt) {
@@ -563,7 +608,8 @@ TEST_F(CallerDialogs, OwnNumberListNamesAndRejectsTheNextCallAndCancelKeepsIt) {
   EXPECT_EQ(ListSelection(d, 110), 2);
   SetControlText(d, 783, "0:00");
   Press(d, 113);
-  Pump(200);
+  Pump(300);
+  EXPECT_EQ(MessageDialogs(k), 0) << "Change refused the whole day";
 
   // Change with the box off keeps the stored period
   ListSelect(d, 110, 0);
