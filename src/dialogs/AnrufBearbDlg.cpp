@@ -29,7 +29,8 @@ enum : unsigned {
   kTextWildcard = 2207,
   kTextNoName = 2208,
   kTextSeparator = 2600,     // a '|' cannot be stored
-  kTextLikeSetting = 2601,   // a pattern must not begin with '#', '$' or '@'
+  kTextLikeSetting = 2601,
+  kTextNameNotStored = 2604,  // a name beginning with "<Anruf"   // a pattern must not begin with '#', '$' or '@'
   kTextNoteNotWritten = 2602,  // 2602-2603
   kTextNoteNotWrittenLast = 2603,
 };
@@ -114,6 +115,10 @@ int AnrufBearbDlg::OkCheck() {
   }
   if (HoldsFieldSeparator(name)) {
     InputError(kTextSeparator, kNameField);
+    return 0;
+  }
+  if (NameKeptOutOfFile(name)) {
+    InputError(kTextNameNotStored, kNameField);
     return 0;
   }
 

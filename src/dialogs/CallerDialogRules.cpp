@@ -81,6 +81,8 @@ bool PatternLooksLikeSetting(const std::string& pattern) {
   return !pattern.empty() && (pattern[0] == '#' || pattern[0] == '$' || pattern[0] == '@');
 }
 
+bool NameKeptOutOfFile(const std::string& name) { return name.compare(0, 6, "<Anruf") == 0; }
+
 int SelectionAfterDelete(int deleted, int countAfter) {
   if (countAfter <= 0) return -1;
   if (deleted < 0) return 0;

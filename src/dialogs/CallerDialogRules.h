@@ -34,6 +34,8 @@ bool WildcardAtEndOrBlank(const std::string& number);
 // '@' would be read back as a setting or an own number.
 bool HoldsFieldSeparator(const std::string& text);
 bool PatternLooksLikeSetting(const std::string& pattern);
+// Directory entries whose name begins with "<Anruf" are the program's own and never written.
+bool NameKeptOutOfFile(const std::string& name);
 
 // Which line is selected after line `deleted` went and `countAfter` lines are left: the same
 // position, or the new last line when the last one went; -1 when the list is empty.

@@ -32,6 +32,7 @@ enum : unsigned {
   kCaptionInfo = 2217,
   kTextSeparator = 2600,
   kTextLikeSetting = 2601,
+  kTextNameNotStored = 2604,  // a name beginning with "<Anruf"
 };
 
 const unsigned kNumberLimit = 21;
@@ -142,6 +143,10 @@ bool RufNrNamenDialog::ReadInput(Input* input) const {
   }
   if (HoldsFieldSeparator(input->name)) {
     InputError(kTextSeparator, kNameField);
+    return false;
+  }
+  if (NameKeptOutOfFile(input->name)) {
+    InputError(kTextNameNotStored, kNameField);
     return false;
   }
   if (!DirectoryServiceValid(service)) {

@@ -264,6 +264,7 @@ TEST_F(CallerDialogs, F2InputErrorsSelectTheirFieldAndALookUpAnswerFillsTheName)
       {"#123", "Meier", "A number must not begin with '#', '$' or '@' !", 110},
       {"0451123", "", "You must supply a name !", 120},
       {"0451123", "Mei|er", "The character '|' cannot be stored in Klingo.dat !", 120},
+      {"0451123", "<Anrufbeantworter>", "A name beginning with '<Anruf' is not stored in Klingo.dat !", 120},
   };
   for (const Case& c : cases) {
     SetControlText(d, 110, c.number);
@@ -422,6 +423,7 @@ TEST_F(CallerDialogs, DirectoryDialogChecksChangesDeletesAndStaysOpenOnEscape) {
       {"@5", "X", "", "A number must not begin with '#', '$' or '@' !", 121},
       {"123", "", "", "You must supply a name !", 120},
       {"123", "A|B", "", "The character '|' cannot be stored in Klingo.dat !", 120},
+      {"123", "<Anruf", "", "A name beginning with '<Anruf' is not stored in Klingo.dat !", 120},
       {"123", "Name", "1a", "Invalid service !", 413},
   };
   for (const Case& c : cases) {

@@ -81,6 +81,9 @@ TEST(StorableTexts, SeparatorAnywhereAndSettingCharactersAtThePatternStart) {
   EXPECT_FALSE(HoldsFieldSeparator("Meier, Hamburg"));
   for (const char* p : {"#1", "$0", "@5", "#"}) EXPECT_TRUE(PatternLooksLikeSetting(p)) << p;
   for (const char* p : {"", "0451#", "1$", "*", " #1"}) EXPECT_FALSE(PatternLooksLikeSetting(p)) << p;
+  EXPECT_TRUE(NameKeptOutOfFile("<Anrufbeantworter>"));
+  EXPECT_FALSE(NameKeptOutOfFile("<unknown>"));
+  EXPECT_FALSE(NameKeptOutOfFile("Anrufer <Anruf"));
 }
 
 TEST(SelectionAfterDelete, SamePositionOrTheNewLastLine) {
