@@ -722,6 +722,11 @@ TEST_P(EazNamesWithoutDriver, NameTheDigitsAndKeepEveryMsnWithItsPeriod) {
   HWND d = WaitDialogWith(k, kEazNamesDialog);
   ASSERT_TRUE(d) << "no EAZ names dialog";
   for (int digit = 0; digit < 10; ++digit) EXPECT_EQ(ControlText(d, 110 + digit), digit == 5 ? "Fax" : "") << digit;
+  // a '|' would split the own number's record
+  SetControlText(d, 117, "Fax|Modem");
+  const std::string caption = std::string(c.name) == "de" ? "Eingabefehler" : "Input error";
+  ASSERT_NO_FATAL_FAILURE(ExpectInputError(k, d, IDOK, "'|'", 117, caption));
+  SetControlText(d, 117, "");
   SetControlText(d, 115, "Telefax");
   SetControlText(d, 119, "Modem");
   ShotOf(d, std::string("750-") + c.name);
