@@ -170,6 +170,8 @@ bool DInfoCdPresent(const std::string& programPath, DInfoFirstLineReader readFir
   if (!readFirstLine(dir + "dinfo.ini", 100, &location) || location.empty()) return false;
   std::size_t nul = location.find('\0');
   if (nul != std::string::npos) location.resize(nul);
+  for (char c : location)
+    if (static_cast<unsigned char>(c) < 0x20) return false;  // no path: not D-Info's file
   std::size_t slash = location.find('\\');
   if (slash != std::string::npos)
     location.resize(slash + 1);
