@@ -43,7 +43,7 @@ DInfoLink::~DInfoLink() {
       Release();
     }
   }
-  queries_.clear();  // conversations end before their client
+  queries_.clear();
   for (size_t i = 0; i < posted_.size(); ++i) Release();
   posted_.clear();
   conversation_.reset();
@@ -76,11 +76,7 @@ bool DInfoLink::DInfoVerbinden() {
 bool DInfoLink::ConnectNow() {
   if (Connected()) return true;
   conversation_.reset();
-  // The queries in flight keep their conversations; the client they run on must stay too.
-  if (queries_.empty()) {
-    client_ = std::make_unique<DdeClient>();
-    client_->SetCompletion([this](HCONV conv, DWORD transaction, bool) { Completed(conv, transaction); });
-  }
+  client_ = std::make_unique<DdeClient>();
   PumpMessages();
   conversation_ = std::make_unique<DdeConversation>(*client_, dinfo_text::kService, dinfo_text::kTopic);
   PumpMessages();
@@ -138,10 +134,12 @@ bool DInfoLink::DInfoStart(HWND owner, const char* path, bool withMessages, bool
 }
 
 bool DInfoLink::Query(const AnruferEintrag& record) {
-  if (client_ == nullptr || !DInfoQueryNumber(record.RufNr)) return false;
+  if (conversation_ == nullptr || !DInfoQueryNumber(record.RufNr)) return false;
   Tick();
   auto q = std::make_unique<Execute>();
-  q->conversation = std::make_unique<DdeConversation>(*client_, dinfo_text::kService, dinfo_text::kTopic);
+  q->client = std::make_unique<DdeClient>();
+  q->client->SetCompletion([this](HCONV conv, DWORD transaction, bool) { Completed(conv, transaction); });
+  q->conversation = std::make_unique<DdeConversation>(*q->client, dinfo_text::kService, dinfo_text::kTopic);
   q->transaction = q->conversation->ExecuteAsync(std::string("R;") + record.RufNr);
   if (q->transaction == 0) return false;
   q->record = std::make_unique<AnruferEintrag>(record);

@@ -7,8 +7,9 @@
 // or the answer never came) are freed here. While a query is in flight or its answer waits
 // to be shown, the window's modal depth is held, so that the program is not ended under it.
 //
-// Each execute runs on a conversation of its own: DDEML under Wine completes only the first
-// asynchronous execute of a conversation; a fresh one completes every time.
+// Each execute runs on a DDE client and conversation of its own: DDEML under Wine completes
+// only the first asynchronous execute of a conversation, and it refuses a second
+// conversation of one client with the same server while the first one lasts.
 #pragma once
 
 #include <windows.h>
@@ -61,8 +62,9 @@ class DInfoLink {
   size_t Pending() const { return queries_.size() + posted_.size(); }
 
  private:
-  struct Execute {  // one DInfoExecute
-    std::unique_ptr<DdeConversation> conversation;
+  struct Execute {  // one DInfoExecute, on a client and a conversation of its own
+    std::unique_ptr<DdeClient> client;
+    std::unique_ptr<DdeConversation> conversation;  // ends before its client
     DWORD transaction = 0;
     DWORD started = 0;
     std::unique_ptr<AnruferEintrag> record;

@@ -84,6 +84,8 @@ class DInfoE2E : public KlingoE2E {
   static std::string PrepareDInfo(const ProgramDir& dir, bool cd) {
     std::string folder = dir.Path("D-Info\\");
     CreateDirectoryA(folder.c_str(), nullptr);
+    DeleteFileA((folder + "dinfo-double.log").c_str());
+    DeleteFileA((folder + "dinfo.prz").c_str());
     EXPECT_TRUE(CopyFileA((BinDir() + "DInfoWin.exe").c_str(), (folder + "DInfoWin.exe").c_str(), FALSE));
     EXPECT_TRUE(CopyFileA(Fixture("program\\dinfo.ini").c_str(), (folder + "dinfo.ini").c_str(), FALSE));
     EXPECT_TRUE(CopyFileA(Fixture("program\\dinfo-table.txt").c_str(), (folder + "dinfo-table.txt").c_str(), FALSE));
@@ -247,6 +249,7 @@ TEST_F(DInfoE2E, SettingsDialogRefusesAPathThatNamesNoFile) {
 
   std::string wrong = dir.Path("D-Info\\nowhere.exe");
   ASSERT_TRUE(SetControlText(dlg, 120, wrong));
+  ASSERT_TRUE(SetCheck(dlg, 302, false));
   ASSERT_TRUE(SetCheck(dlg, 301, true));
   ASSERT_TRUE(Press(dlg, IDOK));
   HWND message = k.WaitMessageDialog("Ung\xFCltiger Pfad zu D-Info", kShort);
