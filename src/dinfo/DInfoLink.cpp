@@ -181,6 +181,12 @@ std::unique_ptr<AnruferEintrag> DInfoLink::TakeAnswer(LPARAM lParam) {
 
 void DInfoLink::AnswerDone() { Release(); }
 
+size_t DInfoLink::Pending() const {
+  size_t n = posted_.size();
+  for (const auto& q : queries_) n += q->done ? 0 : 1;
+  return n;
+}
+
 void DInfoLink::Tick() {
   DWORD now = GetTickCount();
   for (auto it = queries_.begin(); it != queries_.end();) {

@@ -59,7 +59,7 @@ class DInfoLink {
   void Closing() { closing_ = true; }
 
   // Queries in flight and answers not yet taken (for tests and the window's bookkeeping).
-  size_t Pending() const { return queries_.size() + posted_.size(); }
+  size_t Pending() const;
 
  private:
   struct Execute {  // one DInfoExecute, on a client and a conversation of its own
@@ -69,6 +69,10 @@ class DInfoLink {
     DWORD started = 0;
     std::unique_ptr<AnruferEintrag> record;
     bool done = false;
+    // Ending a conversation can still report a completion: none reaches us from here on.
+    ~Execute() {
+      if (client != nullptr) client->SetCompletion(nullptr);
+    }
   };
 
   bool ConnectNow();
