@@ -109,7 +109,10 @@ class DInfoE2E : public KlingoE2E {
 
   void ShotOf(HWND window, const std::string& what) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    SaveWindowShot(window, ScreenshotDir() + info->name() + "-" + what + ".bmp");
+    std::string name = std::string(info->name()) + "-" + what + ".bmp";
+    for (char& c : name)
+      if (c == '/') c = '_';
+    SaveWindowShot(window, ScreenshotDir() + name);
   }
 };
 
@@ -272,6 +275,85 @@ TEST_F(DInfoE2E, SettingsDialogRefusesAPathThatNamesNoFile) {
                         kShort))
       << dir.Read("Klingo.dat");
   EXPECT_NE(dir.Read("Klingo.dat").find("\r\n$O 1\r\n"), std::string::npos);
+  ASSERT_TRUE(k.Exit());
+}
+
+// ---- the start of D-Info when a query needs it: its three messages ------------------------
+
+struct StartCase {
+  const char* name;
+  const char* program;    // the file DInfoPath names in the D-Info folder
+  bool cd;
+  const char* switches;   // "$X": 63 with the missing-CD message, 62 without
+  const char* caption;    // of the message box, or "" when none is due
+  std::string text;       // "%s": the path
+};
+
+class DInfoStartMessages : public DInfoE2E, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(DInfoStartMessages, TellWhyTheQueryDoesNotRun) {
+  const StartCase& c = GetParam();
+  ProgramDir dir(std::string("dinfo-start-") + c.name);
+  PrepareDInfo(dir, c.cd);
+  std::string path = dir.Path(std::string("D-Info\\") + c.program);
+  if (std::string(c.program) == "readme.exe") dir.Write("D-Info\\readme.exe", "not a program\r\n");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$O 1", "$P 0|0|" + path, c.switches}));
+  Klingo k;
+  StartListening(dir, k);
+  size_t at = Call(dir, "0451123456", "5");
+  std::string want = c.text;
+  size_t p = want.find("%s");
+  if (p != std::string::npos) want.replace(p, 2, path);
+  if (c.caption[0] != '\0') {
+    HWND box = k.WaitTop(c.caption, kQuery, true);
+    ASSERT_TRUE(box) << "no message";
+    EXPECT_EQ(want, WindowText(FindChild(box, 0xFFFF)));
+    ShotOf(box, "message");
+    EXPECT_TRUE(Press(box, IDOK));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, kShort));
+  } else {
+    Pump(3000);
+    for (HWND w : k.Windows())
+      EXPECT_FALSE(IsWindowVisible(w) && ClassOf(w) == "#32770") << "a message: " << WindowText(w);
+  }
+  EXPECT_TRUE(DoubleLog(dir, "START").empty());
+  EXPECT_TRUE(DoubleLog(dir, "EXECUTE").empty());
+  WaitCallOver(dir, at);
+  ASSERT_TRUE(k.Exit());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DInfoStartMessages,
+    ::testing::Values(
+        StartCase{"InvalidPath", "missing.exe", true, "$X 63", "Input error", "Ung\xFCltiger Pfad zu D-Info"},
+        StartCase{"CannotRun", "readme.exe", true, "$X 63", "Klingo-Guard",
+                  "Die Datei \"%s\" kann nicht ausgef\xFChrt werden. \xDC" "berpr\xFC" "fen Sie bitte den Zugriffspfad."},
+        StartCase{"NoCd", "DInfoWin.exe", false, "$X 63", "Errormessage Klingo-Guard",
+                  "Die D-Info CD wurde nicht gefunden. Bitte \xFC" "berpr\xFC" "fen Sie Ihr CD-ROM Laufwerk"},
+        StartCase{"NoCdNotReported", "DInfoWin.exe", false, "$X 62", "", ""}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
+// ---- commands from outside ------------------------------------------------------------------
+
+TEST_F(DInfoE2E, QueryAndAnswerCommandsWithForeignPointersAreHarmless) {
+  ProgramDir dir("dinfo-foreign");
+  std::string path = PrepareDInfo(dir, true);
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$O 0", "$P 0|1|" + path}));
+  Klingo k;
+  StartListening(dir, k);
+  ASSERT_TRUE(WaitUntil([&] { return !DoubleLog(dir, "START").empty(); }, kStart)) << "D-Info not started";
+  // Pointers into nowhere, and one that is no record the program sent.
+  k.Command(5373, static_cast<LPARAM>(0x10));
+  k.Command(5374, static_cast<LPARAM>(0x10));
+  k.Command(5374, static_cast<LPARAM>(0x7FFF0000));
+  Pump(1500);
+  EXPECT_TRUE(k.Running());
+  EXPECT_TRUE(DoubleLog(dir, "EXECUTE").empty());
+  EXPECT_FALSE(k.FindTop("D-Info: entry of the caller", true));
+  // Still at work: a call is listed.
+  size_t at = Call(dir, "0451999", "5");
+  EXPECT_TRUE(k.WaitLines(1, kShort));
+  WaitCallOver(dir, at);
   ASSERT_TRUE(k.Exit());
 }
 
