@@ -87,7 +87,10 @@ void DInfoAuswertDlg::CopyToClipboard() const {
     if (!text.empty()) text += "\r\n";
     text += t;
   }
-  if (!OpenClipboard(Handle())) return;
+  // Another program may hold the clipboard for a moment.
+  bool open = false;
+  for (int i = 0; i < 10 && !(open = OpenClipboard(Handle()) != 0); ++i) Sleep(20);
+  if (!open) return;
   EmptyClipboard();
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
   if (memory != nullptr) {

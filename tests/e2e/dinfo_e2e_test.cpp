@@ -147,6 +147,7 @@ TEST_F(DInfoE2E, UnknownCallerIsLookedUpAndItsNameTakenOver) {
   ShotOf(result, "590-en");
 
   ASSERT_TRUE(Press(result, 284));
+  Pump(500);  // reading the clipboard meanwhile would keep it from the program
   EXPECT_TRUE(WaitUntil([] { return ClipboardText().find("M\xFCller\r\n") == 0; }, kShort));
   EXPECT_EQ("M\xFCller\r\nHans\r\nDr. med.\r\nHauptstra\xDF" "e 12\r\n23552 L\xFC" "beck\r\n(0451) 123456-0",
             ClipboardText());
