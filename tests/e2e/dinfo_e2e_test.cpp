@@ -265,8 +265,22 @@ TEST_F(DInfoE2E, SettingsDialogRefusesAPathThatNamesNoFile) {
   EXPECT_EQ(120, FocusedControl(dlg));
   EXPECT_EQ(std::make_pair(0, static_cast<int>(wrong.size())), EditSelection(dlg, 120));
 
-  // The right path: the status sees the CD; OK stores the settings.
+  // The chooser opens over the dialog and leaves the path alone when cancelled.
+  ASSERT_TRUE(Press(dlg, 117));
+  HWND chooser = k.WaitTop("Pfad zu D-Info festlegen", kShort, true);
+  ASSERT_TRUE(chooser) << "no file chooser";
+  ShotOf(chooser, "chooser");
+  EXPECT_TRUE(Press(chooser, IDCANCEL));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(chooser); }, kShort));
+  EXPECT_EQ(wrong, ControlText(dlg, 120));
+
+  // The right path: "start now" starts D-Info, and the status sees it and its CD.
   ASSERT_TRUE(SetControlText(dlg, 120, path));
+  EXPECT_TRUE(IsEnabled(dlg, 874));
+  ASSERT_TRUE(Press(dlg, 874));
+  EXPECT_TRUE(WaitUntil([&] { return !IsEnabled(dlg, 874); }, kQuery)) << "D-Info not started";
+  EXPECT_EQ(std::vector<std::string>{"START /DDE"}, DoubleLog(dir, "START"));
+  EXPECT_EQ("D-Info l\xE4uft, CD ist eingelegt", ControlText(dlg, 946));
   ASSERT_TRUE(ComboSelect(dlg, 830, 5));
   ASSERT_TRUE(SetCheck(dlg, 531, true));
   ShotOf(dlg, "580-en");
