@@ -191,7 +191,8 @@ void DInfoLink::Tick() {
   DWORD now = GetTickCount();
   for (auto it = queries_.begin(); it != queries_.end();) {
     Execute& q = **it;
-    if (!q.done && now - q.started >= kQueryTimeoutMs) {
+    // D-Info gone or silent: the answer will not come.
+    if (!q.done && (now - q.started >= kQueryTimeoutMs || !q.conversation->IsConnected())) {
       q.conversation->Abandon(q.transaction);
       q.done = true;
       Release();

@@ -53,7 +53,8 @@ class DInfoLink {
   std::unique_ptr<AnruferEintrag> TakeAnswer(LPARAM lParam);
   // The answer taken by TakeAnswer has been shown: its hold on the modal depth ends.
   void AnswerDone();
-  // Gives up queries that never completed; cleans up the finished ones.
+  // Gives up queries that will not complete (D-Info ended the conversation, or no answer
+  // came in time); cleans up the finished ones.
   void Tick();
   // The window is closing: answers from now on are dropped.
   void Closing() { closing_ = true; }

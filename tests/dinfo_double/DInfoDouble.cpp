@@ -5,7 +5,9 @@
 //
 // Beside the program:
 //   dinfo-table.txt   the entries it knows, one a line: number|field1|...|field10 (Windows
-//                     characters; written in the DOS set as D-Info does); '#' starts a comment
+//                     characters; written in the DOS set as D-Info does); '#' starts a comment.
+//                     A number listed as number|HOLD is never answered (the execute stays
+//                     blocked until the double ends)
 //   dinfo-double.log  what it was asked: "START <command line>", "EXECUTE <text>" and
 //                     "ANSWER <number> FOUND|ERROR", one a line
 #include <windows.h>
@@ -44,6 +46,10 @@ std::map<std::string, std::string> ReadTable() {
     std::string parts[11];
     std::stringstream s(line);
     for (std::string& p : parts) std::getline(s, p, '|');
+    if (parts[1] == "HOLD") {
+      entries[parts[0]] = "HOLD";
+      continue;
+    }
     std::string fields[10];
     for (int k = 0; k < 10; ++k) {
       fields[k] = parts[k + 1];
@@ -75,6 +81,10 @@ HDDEDATA CALLBACK DdeCallback(UINT type, UINT, HCONV, HSZ hsz1, HSZ hsz2, HDDEDA
       Log(std::string("EXECUTE ") + command);
       if (std::strncmp(command, "R;", 2) != 0)
         return reinterpret_cast<HDDEDATA>(static_cast<ULONG_PTR>(DDE_FNOTPROCESSED));
+      if (ReadTable()[command + 2] == "HOLD") {
+        Log(std::string("HOLD ") + (command + 2));
+        return CBR_BLOCK;
+      }
       Answer(command + 2);
       return reinterpret_cast<HDDEDATA>(static_cast<ULONG_PTR>(DDE_FACK));
     }

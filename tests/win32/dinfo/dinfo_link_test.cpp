@@ -67,7 +67,7 @@ class DInfoLinkTest : public ::testing::Test {
     CreateDirectoryA(folder_.c_str(), nullptr);
     ASSERT_TRUE(CopyFileA((ExeDir() + "DInfoWin.exe").c_str(), (folder_ + "DInfoWin.exe").c_str(), FALSE));
     std::ofstream(folder_ + "dinfo-table.txt", std::ios::binary)
-        << "0451123456|Meier|Hans|||||||123456|0\r\n";
+        << "0451123456|Meier|Hans|||||||123456|0\r\n0999999|HOLD\r\n";
     DeleteFileA((folder_ + "dinfo-double.log").c_str());
     STARTUPINFOA si{};
     si.cb = sizeof si;
@@ -195,6 +195,28 @@ TEST_F(DInfoLinkTest, OnlyPlainNumbersAreAskedAndOnlyOnAConversation) {
   EXPECT_EQ(0, depth_);
   PumpUntil([] { return false; }, 300);
   EXPECT_EQ(before, Executes());
+}
+
+// Last: it ends the double.
+TEST_F(DInfoLinkTest, QueryIsGivenUpWhenDInfoEndsWithoutAnswer) {
+  DInfoLink link(window_, &depth_);
+  ASSERT_TRUE(link.DInfoVerbinden());
+  ASSERT_TRUE(link.Query(Record("0999999")));
+  ASSERT_TRUE(PumpUntil([&] { return ReadText(folder_ + "dinfo-double.log").find("HOLD 0999999") != std::string::npos; },
+                        10000));
+  link.Tick();
+  EXPECT_EQ(1u, link.Pending()) << "given up while D-Info still holds it";
+  EXPECT_EQ(1, depth_);
+  PostMessageA(FindWindowA(nullptr, kCaption), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        link.Tick();
+        return link.Pending() == 0;
+      },
+      10000))
+      << "the query outlives D-Info";
+  EXPECT_EQ(0, depth_);
+  EXPECT_TRUE(g_answers.empty());
 }
 
 }  // namespace
