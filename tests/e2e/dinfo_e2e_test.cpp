@@ -175,6 +175,40 @@ TEST_F(DInfoE2E, UnknownCallerIsLookedUpAndItsNameTakenOver) {
   EXPECT_NE(dir.Read("Klingo.dat").find("\r\n0451123456|Hans M\xFCller|0|0|"), std::string::npos);
 }
 
+// A query for a number given as text (the caller dialog and the double-click action send its
+// address): the number need not be in the list; an empty area code; a long name cut.
+TEST_F(DInfoE2E, QueryForAGivenNumberTakesOverTheNameCutTo20Characters) {
+  ProgramDir dir("dinfo-given");
+  std::string path = PrepareDInfo(dir, true);
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$O 0", "$P 0|1|" + path}));
+  Klingo k;
+  StartListening(dir, k);
+  ASSERT_TRUE(WaitUntil([&] { return !DoubleLog(dir, "START").empty(); }, kStart)) << "D-Info not started";
+  // The number text in the program's own memory, as a sender inside it would pass it.
+  const char number[] = "030555123";
+  void* remote = VirtualAllocEx(k.Process(), nullptr, 128, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  ASSERT_TRUE(remote != nullptr);
+  ASSERT_TRUE(WriteProcessMemory(k.Process(), remote, number, sizeof number, nullptr));
+  k.Command(5373, reinterpret_cast<LPARAM>(remote));
+  HWND result = WaitResult(k, false, kQuery);
+  ASSERT_TRUE(result) << "no result dialog";
+  EXPECT_EQ(std::vector<std::string>{"EXECUTE R;030555123"}, DoubleLog(dir, "EXECUTE"));
+  EXPECT_EQ("Schulze-Gro\xDFmann", ControlText(result, 150));
+  EXPECT_EQ("Erika", ControlText(result, 151));
+  EXPECT_EQ("", ControlText(result, 152));
+  EXPECT_EQ("Am Markt 3", ControlText(result, 153));
+  EXPECT_EQ("10115 Berlin", ControlText(result, 154));
+  EXPECT_EQ("555123-17", ControlText(result, 155));
+  ASSERT_TRUE(Press(result, 931));
+  EXPECT_TRUE(WaitUntil([&] { return dir.Read("Klingo.dat").find("\r\n030555123|Erika Schulze-Gro\xDFma|0|0|0\r\n") !=
+                                     std::string::npos; },
+                        kShort))
+      << dir.Read("Klingo.dat");
+  ASSERT_TRUE(Press(result, 2));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(result); }, kShort));
+  ASSERT_TRUE(k.Exit());
+}
+
 // ---- a miss: three repeats for the switchboard, then the dialog ----------------------------
 
 TEST_F(DInfoE2E, MissIsRepeatedForTheSwitchboardAndShownAfterTheThirdRepeat) {
