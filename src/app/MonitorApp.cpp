@@ -12,6 +12,7 @@
 #include "capi/TraceLog.h"
 #include "config/ConfigDesktop.h"
 #include "config/MonitorConfig.h"
+#include "dinfo/DInfoLink.h"
 #include "util/LangText.h"
 #include "zapp/zApp.h"
 
@@ -106,6 +107,12 @@ MonitorApp::MonitorApp(int width, int height)
   SetMonitorWindow(this);
   if (CapiMonitor::InstalledVersion() != 0) CreateMonitor();
 
+  // 15. D-Info, when it is to run with the monitor (its messages wait for the timer's try).
+  if (Config().DInfoStartMode == 0 && Config().DInfoPath[0] != '\0') {
+    PumpMessages();
+    DInfoAutoStart(false);
+  }
+
   // 16. Last: the timer that drives polling and the alerts.
   timer_.Start(Handle(), kTimerId, 150);
 }
@@ -124,6 +131,9 @@ MonitorApp::~MonitorApp() {
   extraDisplay_ = nullptr;
   listBox_.reset();
   lines_.SetView(nullptr);
+  // Answers of D-Info still on their way are dropped with the link.
+  if (dinfo_ != nullptr) dinfo_->Closing();
+  dinfo_.reset();
   currentIcon_ = nullptr;
   for (zIcon& icon : icons_) icon.Reset();
   actions_.reset();

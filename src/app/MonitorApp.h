@@ -26,6 +26,7 @@
 class TraceLog;
 class ActionPlatform;
 class StdDlg;
+class DInfoLink;
 
 // Window message that the exported CAPISignalFunc broadcasts; only wParam 7788 with
 // lParam 112233 counts.
@@ -125,6 +126,9 @@ class MonitorApp : public zAppFrame,
   CallerListBox* ListBox() const { return listBox_.get(); }
   HWND ListBoxHandle() const;
   const unsigned char* EventBuffer() const { return eventBuffer_; }
+  // The caller dialog that is open right now (it takes a D-Info result as command 1462 with
+  // the record), or null.
+  HWND OpenCallerDialog() const;
 
   std::int32_t ModalDepth() const { return modalDepth_; }
   long& ModalDepthCounter() { return modalDepth_; }
@@ -201,6 +205,14 @@ class MonitorApp : public zAppFrame,
   void CmdDInfoSettings();
   void CmdDInfoQuery(LPARAM lParam);
   void CmdDInfoAnswer(LPARAM lParam);
+  // The link to D-Info, made when first needed.
+  DInfoLink& DInfo();
+  // D-Info is started when it is to run with the monitor (the start and the timer's step).
+  void DInfoAutoStart(bool withMessages);
+  // Asks D-Info for the record's number; its answer comes as 5374.
+  void DInfoAsk(const AnruferEintrag& record);
+  // The name a D-Info result gave goes into the directory, or to the open caller dialog.
+  void TakeOverDInfoName(AnruferEintrag& record);
   void StopAnimation() { AlertCountdown = 0; }
 
   // Timer steps
@@ -226,6 +238,7 @@ class MonitorApp : public zAppFrame,
   std::unique_ptr<ActionPlatform> actionPlatform_;
   std::unique_ptr<ActionSettings> actions_;
   std::unique_ptr<TraceLog> trace_;
+  std::unique_ptr<DInfoLink> dinfo_;  // null until the look-up is first used
   ExtraDisplay* extraDisplay_ = nullptr;  // owns itself; tells us when it goes
   StdDlg* openCallerDialog_ = nullptr;     // F2's dialog while it runs; we don't own it
 

@@ -8,6 +8,7 @@
 #include "app/ShellRules.h"
 #include "app/StartupLines.h"
 #include "config/MonitorConfig.h"
+#include "dinfo/DInfoLink.h"
 #include "util/LangText.h"
 #include "util/UserMessage.h"
 #include "zapp/zApp.h"
@@ -45,6 +46,11 @@ void MonitorApp::OnTimer(UINT_PTR timerId) {
   // 7. Waiting for the CAPI interface after the start.
   if (startupPhase_ && !CapiMonitor::HasLink()) StartupWait();
   if (!timer_.IsRunning()) return;  // the start-up failed: the program ends
+
+  // 8. D-Info, when it is to run with the monitor, is tried again during the start-up; a
+  // query D-Info never answered is given up.
+  if (startupPhase_ && StartupTicks % 20 == 0) DInfoAutoStart(StartupTicks == 40);
+  if (dinfo_ != nullptr) dinfo_->Tick();
 
   // 9. End of the start-up phase: the "not ready" lines go.
   if (startupPhase_ && StartupTicks >= 51) {
