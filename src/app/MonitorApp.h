@@ -126,9 +126,6 @@ class MonitorApp : public zAppFrame,
   CallerListBox* ListBox() const { return listBox_.get(); }
   HWND ListBoxHandle() const;
   const unsigned char* EventBuffer() const { return eventBuffer_; }
-  // The caller dialog that is open right now (it takes a D-Info result as command 1462 with
-  // the record), or null.
-  HWND OpenCallerDialog() const;
 
   std::int32_t ModalDepth() const { return modalDepth_; }
   long& ModalDepthCounter() { return modalDepth_; }

@@ -159,7 +159,7 @@ void AnrufBearbDlg::LookUp() const {
     InputError(kTextNoNumber, kNumberField);
     return;
   }
-  if (!CallerDialogCdAvailable()) return;
+  if (!CallerDialogCdAvailable(Handle())) return;
   CopyField(g_lookUpNumber, number.c_str());
   PostMessageA(Parent(), WM_COMMAND, kLookUpCommand, reinterpret_cast<LPARAM>(g_lookUpNumber));
 }

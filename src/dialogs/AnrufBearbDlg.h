@@ -44,6 +44,6 @@ class AnrufBearbDlg : public StdDlg {
   NoteSettings settings_;
 };
 
-// Whether the directory CD can be asked (the look-up's precondition; it tells the user when
-// not).
-bool CallerDialogCdAvailable();
+// Whether the directory CD can be asked (the look-up's precondition); when not, the user is
+// told in a message box over owner.
+bool CallerDialogCdAvailable(HWND owner);

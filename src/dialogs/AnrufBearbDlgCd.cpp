@@ -1,4 +1,11 @@
+// The caller dialog's look-up on the directory CD needs the CD in its drive: the D-Info
+// settings name the program, whose dinfo.ini names the CD.
+#include "config/MonitorConfig.h"
 #include "dialogs/AnrufBearbDlg.h"
+#include "dinfo/DInfoCd.h"
 
-// the directory-CD check is wired in with the look-up
-bool CallerDialogCdAvailable() { return true; }
+bool CallerDialogCdAvailable(HWND owner) {
+  if (TheConfig != nullptr && DInfoCdVorhanden(TheConfig->DInfoPath)) return true;
+  ShowDInfoCdMissing(owner);
+  return false;
+}
