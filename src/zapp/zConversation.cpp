@@ -15,19 +15,25 @@ zConversation::~zConversation() {
 }
 
 HDDEDATA zConversation::Transact(const void* data, DWORD size, const std::string& item,
-                                 UINT format, UINT type, DWORD timeoutMs) {
+                                 UINT format, UINT type, DWORD timeoutMs, DWORD* status) {
+  if (status != nullptr) *status = 0;
   if (conv_ == nullptr) return nullptr;
   zDdeString itemHsz;
   if (!item.empty()) itemHsz = zDdeString(client_.Id(), item.c_str());
   DWORD result = 0;
-  return DdeClientTransaction(static_cast<LPBYTE>(const_cast<void*>(data)), size, conv_,
-                              itemHsz.Get(), format, type, timeoutMs, &result);
+  HDDEDATA h = DdeClientTransaction(static_cast<LPBYTE>(const_cast<void*>(data)), size, conv_,
+                                    itemHsz.Get(), format, type, timeoutMs, &result);
+  if (status != nullptr) *status = result;
+  return h;
 }
 
 bool zConversation::Poke(const std::string& item, const std::string& data, UINT format,
                          DWORD timeoutMs) {
+  // Wine gives TRUE for a refused poke too: the server's answer is in the status word.
+  DWORD status = 0;
   return Transact(data.data(), static_cast<DWORD>(data.size()), item, format, XTYP_POKE,
-                  timeoutMs) != nullptr;
+                  timeoutMs, &status) != nullptr &&
+         (status & DDE_FACK) != 0;
 }
 
 bool zConversation::Request(const std::string& item, UINT format, DWORD timeoutMs,

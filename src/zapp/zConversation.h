@@ -36,8 +36,9 @@ class zConversation {
  private:
   // One synchronous transaction: DDEML's result (a data handle for a request, else TRUE),
   // null when the server refused or did not answer in time.
+  // status (may be null) gets the flags of the server's acknowledgement.
   HDDEDATA Transact(const void* data, DWORD size, const std::string& item, UINT format,
-                    UINT type, DWORD timeoutMs);
+                    UINT type, DWORD timeoutMs, DWORD* status = nullptr);
 
   zDdeClient& client_;
   std::string service_;
