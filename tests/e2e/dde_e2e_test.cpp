@@ -66,6 +66,12 @@ class DdePeer {
     return answer;
   }
 
+  // Ends the peer as a program ends: its conversations go with DdeUninitialize.
+  bool Quit() {
+    if (Send("quit") != "ok") return false;
+    return WaitForSingleObject(pi_.hProcess, kShort) == WAIT_OBJECT_0;
+  }
+
   // Answer lines that begin with prefix.
   std::vector<std::string> Lines(const std::string& prefix) const {
     std::vector<std::string> out;
@@ -174,6 +180,22 @@ TEST_F(DdeE2E, OneHotLinkGetsEveryCallASecondOnlyAfterTheFirstStops) {
   EXPECT_EQ(first.Lines("event advise").size(), 2u) << "the stopped link got data";
 }
 
+TEST_F(DdeE2E, HotLinkOfAClientThatEndsWithoutStoppingItIsFreed) {
+  ProgramDir dir("dde-hotlink-end");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", kSwitchesNoF12}));
+  Klingo k;
+  DdePeer first("hotlink-end-1"), second("hotlink-end-2");
+  ASSERT_NO_FATAL_FAILURE(StartWithPeer(dir, k, first));
+  ASSERT_EQ(first.Send("advise Rufnummer 1"), "ok");
+  ASSERT_TRUE(first.Quit());
+  ASSERT_TRUE(second.Start());
+  ASSERT_EQ(second.Send("connect Klingo Rufnummer"), "ok");
+  EXPECT_EQ(second.Send("advise Rufnummer 1"), "ok") << "the link of the ended client is still held";
+  CallAndWait(dir, "0451123");
+  ASSERT_TRUE(second.WaitLines("event advise", 1, kShort));
+  EXPECT_EQ(second.Lines("event advise")[0], "event advise Rufnummer 0451123\\0");
+}
+
 // ---- pokes -----------------------------------------------------------------------------------------
 
 TEST_F(DdeE2E, PokeNamesTheCallerAndKlingoDatKeepsItOnlyAsADirectoryLine) {
@@ -261,6 +283,40 @@ TEST_F(DdeE2E, ClientPokesTheFormattedLineToTheItemNamedLikeTheTopic) {
   CallAndWait(dir, "030987654", "12345");
   ASSERT_TRUE(peer.WaitLines("event poke", 2, kShort)) << "no poke for the second call";
   EXPECT_EQ(peer.Lines("event poke")[1], "event poke Calls Calls 1 030987654;12345");
+}
+
+// The text of a message box of the program (its static text child).
+std::string BoxText(HWND box) {
+  std::string text;
+  for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (ClassOf(c) == "Static") text += WindowText(c);
+  return text;
+}
+
+TEST_F(DdeE2E, ClientServerMissingAtTheFirstCallIsNotTriedAgainAndDebugModeSaysSo) {
+  ProgramDir dir("dde-client-missing");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", kSwitchesNoF12, "$S KlingoPeer|Calls|$R|"}));
+  Klingo k;
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "debug"));
+  size_t at = Call(dir, "0451123", "5");
+  HWND box = k.WaitTop("Klingo-Wart: Debug-Message", kShort, true);
+  ASSERT_TRUE(box) << "no debug message";
+  EXPECT_EQ(BoxText(box).substr(0, 48), "DDE-Client: Server: KlingoPeer, topic: Calls ist") << BoxText(box);
+  Click(GetDlgItem(box, IDOK));
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, kShort));
+  WaitCallOver(dir, at);
+
+  // the server comes later: this run does not connect again
+  DdePeer peer("client-missing");
+  ASSERT_TRUE(peer.Start());
+  ASSERT_EQ(peer.Send("serve KlingoPeer Calls"), "ok");
+  at = Call(dir, "030987654", "5");
+  box = k.WaitTop("Klingo-Wart: Debug-Message", kShort, true);
+  ASSERT_TRUE(box) << "no debug message at the second call";
+  Click(GetDlgItem(box, IDOK));
+  WaitCallOver(dir, at);
+  Pump(500);
+  EXPECT_TRUE(peer.Lines("event poke").empty());
 }
 
 // ---- the DDE parameter dialog ---------------------------------------------------------------------
