@@ -81,7 +81,7 @@ DdePokeOutcome EvaluatePoke(const char* item, unsigned format, const char* data,
   if (bar == std::string::npos || bar == 0 || bar + 1 == text.size()) return out;
   // Cut first, then blank: the stored name is exactly what the field can hold.
   std::string number = text.substr(0, bar).substr(0, sizeof out.caller.RufNr - 1);
-  std::string name = text.substr(bar + 1).substr(0, sizeof out.caller.Name - 1);
+  std::string name = text.substr(bar + 1).substr(0, kDdePokedNameMax);
   Blank(number, false);
   Blank(name, true);
   CopyField(out.caller.RufNr, number.c_str());

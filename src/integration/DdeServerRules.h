@@ -61,12 +61,14 @@ struct DdePokeOutcome {
 // ends at the first zero). A poke comes from another program, so it is taken with care:
 //  - a line end at the end of the text (clients often send one) is dropped;
 //  - the text is split at its first '|'; both parts must be non-empty;
-//  - the number is cut at the 21 characters a directory pattern holds, the name at the 27 of
-//    the call's name field, as the caller dialogs cut typed input;
+//  - the number is cut at the 21 characters a directory pattern holds, the name at the 26
+//    characters Klingo.dat keeps of a directory name, so the name shown now is the name
+//    found after the next start;
 //  - CR, LF and '|' inside the name (a second '|' belongs to the name) and CR, LF in the
 //    number become blanks, the way the Klingo.dat writer stores them, so that a poked name
 //    can never start a line or a field of its own in the file. (A number beginning with
 //    '#', '$' or '@' is kept in memory only: the writer leaves such patterns out.)
+constexpr std::size_t kDdePokedNameMax = 26;
 DdePokeOutcome EvaluatePoke(const char* item, unsigned format, const char* data,
                             std::size_t size);
 

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         PokeCase{"LineEndsInsideBecomeBlanks", "RufNrNameNeu", 1, "04\r\n51|Sch\nulz\r\n$R 1|x", K::NewCaller, "04  51", "Sch ulz  $R 1 x"},
         PokeCase{"LongNumberAndNameCutAtTheFields", "RufNrNameNeu", 1,
                  "0123456789012345678901234|ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef", K::NewCaller,
-                 "012345678901234567890", "ABCDEFGHIJKLMNOPQRSTUVWXYZa"},
+                 "012345678901234567890", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
         PokeCase{"NoBar", "RufNrNameNeu", 1, "0451555 Schulz", K::NotProcessed, "", ""},
         PokeCase{"EmptyNumber", "RufNrNameNeu", 1, "|Schulz", K::NotProcessed, "", ""},
         PokeCase{"EmptyName", "RufNrNameNeu", 1, "0451555|\r\n", K::NotProcessed, "", ""},
@@ -140,8 +140,8 @@ TEST(PokedCaller, NeverBecomesASettingOfKlingoDat) {
   EXPECT_STREQ(back.Directory.GetAt(0).RufNrMuster, "0451");
   EXPECT_STREQ(back.Directory.GetAt(0).Name, "Name  $R 1 cmd.exe x 0");
   EXPECT_STREQ(back.Directory.GetAt(1).RufNrMuster, "0452");
-  // 27 characters in memory, of which the file keeps 26
   EXPECT_STREQ(back.Directory.GetAt(1).Name, "Name  0453 After an empty ");
+  EXPECT_STREQ(cfg.Directory.GetAt(2).Name, back.Directory.GetAt(1).Name) << "cut on reading";
 }
 
 TEST(PokedCaller, UpdatesTheExactEntryAndClearsItsRejectMark) {
