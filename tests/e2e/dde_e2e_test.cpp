@@ -51,15 +51,24 @@ class DdePeer {
 
   // Sends one command and gives its answer ("" on time-out).
   std::string Send(const std::string& command, DWORD timeoutMs = 10000) {
-    const std::string seq = std::to_string(++seq_);
-    std::string in = ReadFileText(dir_ + "peer.in") + seq + " " + command + "\r\n";
+    return Answer(Post(command), timeoutMs);
+  }
+  // Sends one command without waiting; gives its number for Answer.
+  int Post(const std::string& command) {
+    const int seq = ++seq_;
+    std::string in = ReadFileText(dir_ + "peer.in") + std::to_string(seq) + " " + command + "\r\n";
     WriteFileText(dir_ + "peer.in", in);
+    return seq;
+  }
+  // The answer to command seq ("" on time-out).
+  std::string Answer(int seq, DWORD timeoutMs = 10000) const {
+    const std::string prefix = std::to_string(seq) + " ";
     std::string answer;
     WaitUntil(
         [&] {
-          std::vector<std::string> l = Lines(seq + " ");
+          std::vector<std::string> l = Lines(prefix);
           if (l.empty()) return false;
-          answer = l[0].substr(seq.size() + 1);
+          answer = l[0].substr(prefix.size());
           return true;
         },
         timeoutMs);
@@ -161,6 +170,7 @@ TEST_F(DdeE2E, OneHotLinkGetsEveryCallASecondOnlyAfterTheFirstStops) {
   ASSERT_EQ(first.Send("advise Rufnummer 1"), "ok");
   EXPECT_EQ(second.Send("advise Rufnummer 1"), "refused") << "a second hot link";
   EXPECT_EQ(second.Send("advise OtherItem 1"), "refused") << "a second hot link on another item";
+  EXPECT_EQ(second.Send("advise OtherItem 13"), "refused") << "a format that is not text";
 
   CallAndWait(dir, "0451123");
   ASSERT_TRUE(first.WaitLines("event advise", 1, kShort)) << "no advise data for the first call";
@@ -317,6 +327,46 @@ TEST_F(DdeE2E, ClientServerMissingAtTheFirstCallIsNotTriedAgainAndDebugModeSaysS
   WaitCallOver(dir, at);
   Pump(500);
   EXPECT_TRUE(peer.Lines("event poke").empty());
+}
+
+// In debug mode every event of the server shows a message box; the peer's transaction
+// waits for it and then gets its answer.
+TEST_F(DdeE2E, DebugModeShowsTheServersEvents) {
+  ProgramDir dir("dde-debug");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", kSwitchesNoF12}));
+  Klingo k;
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "debug"));
+  DdePeer peer("debug");
+  ASSERT_TRUE(peer.Start());
+  struct Step {
+    const char* command;
+    const char* message;
+    const char* answer;
+  } steps[] = {
+      {"connect Klingo Rufnummer", "DDE-connection to Server|Topic Klingo|Rufnummer confirmed!", "ok"},
+      {"request Rufnummer 1", "DDE-Request: answer to topic Rufnummer: ", "ok \\0"},
+      {"request Rufnummer 2", "DDE-Request: wrong dataformat", "refused"},
+      {"poke RufNrNameNeu 1 0451555|Schulz", "DDE-Poke: Nr: 0451555, name: Schulz", "ack"},
+      {"poke0 Rufnummer 1", "DDE-Server Poke: Reset DDE-Rufnummer und Namen", "ack"},
+      {"advise Rufnummer 1", "DDE-AdviseLink created", "ok"},
+      {"unadvise Rufnummer 1", "DDE-AdviseStop", "ok"},
+      {"execute Hello", "DDE-Execute - unknown command", "refused"},
+  };
+  for (const Step& step : steps) {
+    const int seq = peer.Post(step.command);
+    HWND box = k.WaitTop("Klingo-Wart: Debug-Message", kShort, true);
+    ASSERT_TRUE(box) << "no debug message for " << step.command;
+    EXPECT_EQ(BoxText(box), step.message) << step.command;
+    Click(GetDlgItem(box, IDOK));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, kShort));
+    // a second message of the same event (the link's removal after the stop)
+    if (HWND more = k.WaitTop("Klingo-Wart: Debug-Message", 300, true)) {
+      EXPECT_EQ(BoxText(more), "DDE-AdviseLink delete") << step.command;
+      Click(GetDlgItem(more, IDOK));
+      WaitUntil([&] { return !IsWindow(more); }, kShort);
+    }
+    EXPECT_EQ(peer.Answer(seq), step.answer) << step.command;
+  }
 }
 
 // ---- the DDE parameter dialog ---------------------------------------------------------------------
