@@ -295,6 +295,21 @@ TEST_F(DdeE2E, ClientPokesTheFormattedLineToTheItemNamedLikeTheTopic) {
   EXPECT_EQ(peer.Lines("event poke")[1], "event poke Calls Calls 1 030987654;12345");
 }
 
+// A client pointed at the program's own service: its poke (data to an ordinary item) is
+// refused by the program's own server, and the call goes on at once.
+TEST_F(DdeE2E, ClientPokingTheProgramsOwnServiceDoesNotHang) {
+  ProgramDir dir("dde-client-self");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", kSwitchesNoF12, "$S Klingo|Rufnummer|$R;$M|"}));
+  Klingo k;
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "nolarge"));
+  for (int i = 0; i < 2; ++i) {
+    size_t at = Call(dir, "0451123", "5");
+    ASSERT_TRUE(dir.WaitLog("PUT .*name=CONNECT_RESP", kShort, nullptr, at)) << "the call hangs in the poke";
+    WaitCallOver(dir, at);
+  }
+  EXPECT_TRUE(k.WaitLines(2, kShort));
+}
+
 // The text of a message box of the program (its static text child).
 std::string BoxText(HWND box) {
   std::string text;
