@@ -357,6 +357,7 @@ TEST_F(DdeE2E, DebugModeShowsTheServersEvents) {
     const char* command;
     const char* message;
     const char* answer;
+    const char* then = nullptr;  // a second message of the same event
   } steps[] = {
       {"connect Klingo Rufnummer", "DDE-connection to Server|Topic Klingo|Rufnummer confirmed!", "ok"},
       {"request Rufnummer 1", "DDE-Request: answer to topic Rufnummer: ", "ok \\0"},
@@ -364,7 +365,7 @@ TEST_F(DdeE2E, DebugModeShowsTheServersEvents) {
       {"poke RufNrNameNeu 1 0451555|Schulz", "DDE-Poke: Nr: 0451555, name: Schulz", "ack"},
       {"poke0 Rufnummer 1", "DDE-Server Poke: Reset DDE-Rufnummer und Namen", "ack"},
       {"advise Rufnummer 1", "DDE-AdviseLink created", "ok"},
-      {"unadvise Rufnummer 1", "DDE-AdviseStop", "ok"},
+      {"unadvise Rufnummer 1", "DDE-AdviseStop", "ok", "DDE-AdviseLink delete"},
       {"execute Hello", "DDE-Execute - unknown command", "refused"},
   };
   for (const Step& step : steps) {
@@ -374,11 +375,12 @@ TEST_F(DdeE2E, DebugModeShowsTheServersEvents) {
     EXPECT_EQ(BoxText(box), step.message) << step.command;
     Click(GetDlgItem(box, IDOK));
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, kShort));
-    // a second message of the same event (the link's removal after the stop)
-    if (HWND more = k.WaitTop("Klingo-Wart: Debug-Message", 300, true)) {
-      EXPECT_EQ(BoxText(more), "DDE-AdviseLink delete") << step.command;
+    if (step.then != nullptr) {
+      HWND more = k.WaitTop("Klingo-Wart: Debug-Message", kShort, true);
+      ASSERT_TRUE(more) << "no second message for " << step.command;
+      EXPECT_EQ(BoxText(more), step.then) << step.command;
       Click(GetDlgItem(more, IDOK));
-      WaitUntil([&] { return !IsWindow(more); }, kShort);
+      ASSERT_TRUE(WaitUntil([&] { return !IsWindow(more); }, kShort));
     }
     EXPECT_EQ(peer.Answer(seq), step.answer) << step.command;
   }
