@@ -251,6 +251,23 @@ TEST_F(DdeE2E, EmptyPokeClearsTheValueOtherDataIsRefused) {
   EXPECT_EQ(peer.Send("request RufNrName 1"), "ok \\0");
 }
 
+// OEM text is the DOS code page: an umlaut goes out and comes in converted (u-umlaut is 0xFC
+// in the Windows code page, 0x81 in the OEM one; a-umlaut 0xE4 and 0x84).
+TEST_F(DdeE2E, OemTextIsConvertedBothWays) {
+  ProgramDir dir("dde-oem");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", kNoF12WithName, "0451123|M\xFCller|0|0|-1"}));
+  Klingo k;
+  DdePeer peer("oem");
+  ASSERT_NO_FATAL_FAILURE(StartWithPeer(dir, k, peer));
+  CallAndWait(dir, "0451123");
+  EXPECT_EQ(peer.Send("request Rufnummer 1"), "ok 0451123|M\\xFCller\\0");
+  EXPECT_EQ(peer.Send("request Rufnummer 7"), "ok 0451123|M\\x81ller\\0");
+  EXPECT_EQ(peer.Send("poke RufNrNameNeu 7 0451555|J\\x84ger"), "ack");
+  ASSERT_TRUE(k.Exit());
+  std::string dat = dir.Read("Klingo.dat");
+  EXPECT_NE(dat.find("\r\n0451555|J\xE4ger|0|0|0\r\n"), std::string::npos) << dat;
+}
+
 // ---- execute ---------------------------------------------------------------------------------------
 
 TEST_F(DdeE2E, ExecuteF12RejectsTheRingingCallWithoutAskingOtherCommandsAreRefused) {
