@@ -36,8 +36,10 @@ void KlingoDde::OnCall(const AnruferEintrag& call) {
 void KlingoDde::PokeClient(const AnruferEintrag& call) {
   // One conversation per run. The client's settings take effect at once, so a server or
   // topic changed in the DDE dialog gets a conversation of its own (again only one try).
-  const std::string server(config_.DdeClientServer, strnlen(config_.DdeClientServer, sizeof config_.DdeClientServer));
-  const std::string topic(config_.DdeClientTopic, strnlen(config_.DdeClientTopic, sizeof config_.DdeClientTopic));
+  const std::string server(config_.DdeClientServer,
+                           strnlen(config_.DdeClientServer, sizeof config_.DdeClientServer));
+  const std::string topic(config_.DdeClientTopic,
+                          strnlen(config_.DdeClientTopic, sizeof config_.DdeClientTopic));
   if (conversation_ == nullptr || conversation_->Service() != server ||
       conversation_->Topic() != topic) {
     conversation_.reset();

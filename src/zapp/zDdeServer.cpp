@@ -31,7 +31,8 @@ HDDEDATA zDdeServer::OnTransaction(UINT type, UINT format, HCONV conv, HSZ hsz1,
     // hsz1 is the topic, hsz2 the service the client named.
     if (DdeCmpStringHandles(hsz2, serviceHsz_.Get()) != 0) return nullptr;
     zTopicServer* topic = TopicFor(hsz1);
-    return reinterpret_cast<HDDEDATA>(static_cast<ULONG_PTR>(topic != nullptr && topic->OnConnect()));
+    const bool accept = topic != nullptr && topic->OnConnect();
+    return reinterpret_cast<HDDEDATA>(static_cast<ULONG_PTR>(accept));
   }
   if (type == XTYP_DISCONNECT) {
     // DDEML names no topic here: every topic hears of it and looks at the conversation.
