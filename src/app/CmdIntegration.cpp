@@ -3,6 +3,5 @@
 #include "app/MonitorApp.h"
 
 // Not built yet: the dialogs come with their own change.
-void MonitorApp::CmdDdeSettings() {}
 void MonitorApp::CmdDoubleClickSettings() {}
 void MonitorApp::CmdDoubleClick() {}

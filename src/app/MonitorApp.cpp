@@ -13,6 +13,7 @@
 #include "config/ConfigDesktop.h"
 #include "config/MonitorConfig.h"
 #include "dinfo/DInfoLink.h"
+#include "integration/KlingoDde.h"
 #include "util/LangText.h"
 #include "zapp/zApp.h"
 
@@ -88,9 +89,10 @@ MonitorApp::MonitorApp(int width, int height)
   pane_.Create(Handle(), client);
   LayoutWindow();
 
-  // 10. The ring-alert settings and the action list.
+  // 10. The ring-alert settings and the action list, with the DDE server and client.
   actionPlatform_ = std::make_unique<Win32ActionPlatform>(Handle());
-  actions_ = std::make_unique<ActionSettings>(ProgramDir, actionPlatform_.get());
+  actions_ = std::make_unique<ActionSettings>(
+      ProgramDir, actionPlatform_.get(), std::make_unique<KlingoDde>(Config(), Handle(), DebugMode != 0));
 
   // 11.
   pane_.ColorActionOn = actions_->ColorAction;
