@@ -103,7 +103,10 @@ bool MonitorApp::OnCommand(int id, int notifyCode, HWND control, LPARAM lParam) 
       CmdDoubleClick();
       break;
     case kCmdResetCapi:
-      CmdResetCapi();
+      // The caller list has the same id: its notifications (focus, selection) carry the
+      // list's handle, and one of an old list, or of the list going with the window, must not
+      // ask for a reset.
+      if (control == nullptr) CmdResetCapi();
       break;
     case kCmdDInfoSettings:
       CmdDInfoSettings();
