@@ -281,6 +281,15 @@ TEST_F(CallerDialogs, F2InputErrorsSelectTheirFieldAndALookUpAnswerFillsTheName)
     Dismiss(msg);
     EXPECT_TRUE(WaitUntil([&] { return FocusedControl(d) == 110; }, kShort));
   }
+  // with a number but no directory CD (D-Info not set up): the CD message and no query
+  SetControlText(d, 110, "0451123");
+  PostMessageA(d, WM_COMMAND, 352, 0);
+  HWND cd = k.WaitTop("Errormessage Klingo-Guard", kShort, true);
+  ASSERT_TRUE(cd) << "no directory-CD message";
+  EXPECT_NE(MessageBoxText(cd).find("Die D-Info CD wurde nicht gefunden."), std::string::npos) << MessageBoxText(cd);
+  Dismiss(cd);
+  EXPECT_TRUE(IsWindowVisible(d));
+  SetControlText(d, 110, "0451123");
 
   // a look-up answer delivered to the open dialog: 1462 with a caller record of the program
   AnruferEintrag found{};
