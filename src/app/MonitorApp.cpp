@@ -12,6 +12,7 @@
 #include "capi/TraceLog.h"
 #include "config/ConfigDesktop.h"
 #include "config/MonitorConfig.h"
+#include "integration/KeyboardHook.h"
 #include "util/LangText.h"
 #include "zapp/zApp.h"
 
@@ -108,6 +109,9 @@ MonitorApp::MonitorApp(int width, int height)
 
   // 16. Last: the timer that drives polling and the alerts.
   timer_.Start(Handle(), kTimerId, 150);
+
+  // F11 brings the CD volume back from any program, for as long as the window lives.
+  KeyboardHookInstall(1, Handle());
 }
 
 MonitorApp::~MonitorApp() {
@@ -140,6 +144,7 @@ MonitorApp::~MonitorApp() {
   desktop.MainWindowPlacement = nullptr;
   SetConfigDesktop(desktop);
   RemovePropA(GetDesktopWindow(), kInstanceProperty);
+  KeyboardHookInstall(0);
   lines_.CallList.RemoveAll();
   destroying_ = true;
   pane_.Destroy();
@@ -351,6 +356,7 @@ LRESULT MonitorApp::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       timer_.Stop();
       ShutDownMonitor();
       trace_.reset();
+      KeyboardHookInstall(0);
       break;
     case WM_QUERYENDSESSION:
       if (TheConfig != nullptr) TheConfig->SaveConfig();
@@ -395,6 +401,7 @@ LRESULT MonitorApp::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
           return 0;
         case SC_CLOSE:
           RemovePropA(GetDesktopWindow(), kInstanceProperty);
+          KeyboardHookInstall(0);
           break;
         default:
           break;
@@ -413,7 +420,7 @@ LRESULT MonitorApp::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       // Notifications of the caller list (its id is also a command id: Reset CAPI).
       if (lParam != 0 && reinterpret_cast<HWND>(lParam) == ListBoxHandle()) {
-        // A double click on a line runs the double-click action (not built in yet).
+        if (HIWORD(wParam) == LBN_DBLCLK) RunDoubleClickAction();
         return 0;
       }
       break;
