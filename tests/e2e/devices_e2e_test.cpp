@@ -246,16 +246,14 @@ class SerialE2E : public DevicesE2E {
  protected:
   void SetUp() override {
     out_ = Env("KLINGO_SERIAL_OUT");
-    if (out_.empty()) GTEST_SKIP() << "no serial device (run by tests/e2e/devices_serial.sh)";
+    state_ = Env("KLINGO_SERIAL_STATE");
+    if (out_.empty() || state_.empty()) GTEST_SKIP() << "no serial device (run by tests/e2e/devices_serial.sh)";
   }
-  // Whether another program could open COM2 now, exclusively: false while the monitor holds it.
-  static bool PortFree() {
-    HANDLE h = CreateFileA("\\\\.\\COM2", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(h);
-    return true;
-  }
-  std::string out_;
+  // Whether the port is free: no process but the script behind the terminal holds it open
+  // (the script watches the terminal from outside; Wine does not refuse a second open of a
+  // serial device while one is open exclusively).
+  bool PortFree() const { return ReadFileText(state_) == "closed"; }
+  std::string out_, state_;
 };
 
 TEST_F(SerialE2E, TheStringWithTheNumberReachesTheDeviceAndThePortClosesAfterItsCountdown) {
@@ -265,13 +263,18 @@ TEST_F(SerialE2E, TheStringWithTheNumberReachesTheDeviceAndThePortClosesAfterIts
   ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "nolarge"));
   WaitCallOver(dir, Call(dir, "0451123", "5"));
   ASSERT_TRUE(k.WaitLines(1, kShort));
-  ASSERT_TRUE(PortFree()) << "COM2 is not there or taken before the action";
+  ASSERT_TRUE(WaitUntil([&] { return PortFree(); }, kShort)) << "COM2 is taken before the action";
   const std::string before = ReadFileText(out_);
 
   DoubleClickFirstLine(k);
   EXPECT_TRUE(WaitUntil([&] { return ReadFileText(out_) == before + "ABC0451123\r\n"; }, kShort))
       << "the device got: [" << ReadFileText(out_).substr(before.size()) << "]";
-  EXPECT_FALSE(PortFree()) << "the port was not kept open";
+  EXPECT_TRUE(WaitUntil([&] { return !PortFree(); }, kShort)) << "the port was not kept open";
+  // 9600 baud, 8 data bits, no parity, 1 stop bit, as the terminal's side reports it
+  std::string line;
+  WaitUntil([&] { return !(line = ReadFileText(Env("KLINGO_SERIAL_LINE"))).empty(); }, kShort);
+  for (const char* want : {"speed 9600 baud", "cs8", "-parenb", "-cstopb"})
+    EXPECT_NE(line.find(want), std::string::npos) << want << " in: " << line;
 
   // a second double click closes the port and sends again
   Pump(1000);
@@ -282,7 +285,7 @@ TEST_F(SerialE2E, TheStringWithTheNumberReachesTheDeviceAndThePortClosesAfterIts
   // 200 timer ticks of at least 120 ms: still held after 10 seconds, free after the countdown
   Pump(10000);
   EXPECT_FALSE(PortFree()) << "the port closed early";
-  EXPECT_TRUE(WaitUntil(PortFree, 40000)) << "the port stayed open";
+  EXPECT_TRUE(WaitUntil([&] { return PortFree(); }, 40000)) << "the port stayed open";
   std::printf("port closed %lu ms after the last string\n", static_cast<unsigned long>(GetTickCount() - sent));
   ASSERT_TRUE(k.Exit());
 }
