@@ -5,8 +5,9 @@
 //
 // A hook procedure in a program file cannot be injected into other processes, so this is a
 // low-level hook (WH_KEYBOARD_LL): the system calls it on the thread that set it, for the
-// keys of every program of the desktop. That thread must keep serving messages, which the
-// program's one GUI thread does (modal loops included).
+// keys of every program of the desktop. That is a small thread of its own, which serves
+// only the hook: it reads two properties and posts a message, and touches nothing else of
+// the program.
 #pragma once
 
 #include <windows.h>
