@@ -11,7 +11,7 @@
 set -u
 top="$(cd "$(dirname "$0")/../.." && pwd)"
 bindir="$(cd "${1:?usage: devices_serial.sh BINDIR [PREFIX]}" && pwd)"
-prefix="${2:-$top/build/win64/serial-wineprefix}"
+prefix="${2:-$top/build/serial-wineprefix}"
 mkdir -p "$prefix" && prefix="$(cd "$prefix" && pwd)"
 winrun="$top/tools/winrun/winrun"
 winpath() { printf 'Z:%s' "$1" | tr '/' '\\'; }
