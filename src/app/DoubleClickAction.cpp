@@ -10,6 +10,17 @@
 
 namespace {
 
+enum : unsigned {
+  kTextReallyExecute = 2092,   // "Really execute command \"%s\" ?"
+  kTextComPortMissing = 2093,  // "This COM-port is not available."
+  kTextProgramFailed = 1002,   // "Action \"%s\" could not be completed. ..."
+  kTextDInfoNeedsNumber = 2650,
+  kCaptionKlingo = 101,
+  kCaptionRequest = 104,
+};
+constexpr int kCommandEntryDialog = 120;
+constexpr int kCommandDInfoQuery = 5373;
+
 // A message box over the main window; the timer must not end the program while it is open.
 int AskOrTell(long& modalDepth, const std::string& text, unsigned caption, unsigned style) {
   ++modalDepth;

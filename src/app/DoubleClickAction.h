@@ -85,15 +85,3 @@ constexpr std::int32_t kSerialCloseTicks = 200;
 void RunDoubleClickAction(const DoubleClickSettings& settings, const char* selectedRufNr,
                           const char* newestRufNr, DoubleClickPlatform& platform,
                           long& modalDepth);
-
-// Language texts and commands of the action.
-enum : unsigned {
-  kTextReallyExecute = 2092,  // "Really execute command \"%s\" ?"
-  kTextComPortMissing = 2093, // "This COM-port is not available."
-  kTextProgramFailed = 1002,  // "Action \"%s\" could not be completed. ..."
-  kTextDInfoNeedsNumber = 2650,
-  kCaptionKlingo = 101,
-  kCaptionRequest = 104,
-};
-constexpr int kCommandEntryDialog = 120;
-constexpr int kCommandDInfoQuery = 5373;
