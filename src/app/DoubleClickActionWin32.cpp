@@ -64,12 +64,18 @@ void MonitorApp::RunDoubleClickAction() {
     MonitorApp& app_;
   } platform(*this);
 
-  // The selected line, when it is a call (the start-up lines are not).
-  const char* selected = nullptr;
+  // The selected line, when it is a call (the start-up lines are not). Its number is copied:
+  // calls keep arriving while a message box of the action is open.
+  std::string selectedNumber;
+  bool selected = false;
   if (ListBoxHandle() != nullptr) {
     int s = listBox_->Selection();
-    if (s >= 0 && static_cast<unsigned>(s) < lines_.CallList.GetCount()) selected = lines_.CallList.Item(s).RufNr;
+    if (s >= 0 && static_cast<unsigned>(s) < lines_.CallList.GetCount()) {
+      selectedNumber = lines_.CallList.Item(s).RufNr;
+      selected = true;
+    }
   }
+  const std::string newestNumber = lines_.CurrentCall.RufNr;
   const MonitorConfig& cfg = *TheConfig;
   DoubleClickSettings settings;
   settings.action = cfg.DoubleClickAction;
@@ -77,5 +83,6 @@ void MonitorApp::RunDoubleClickAction() {
   settings.comString = cfg.DoubleClickComString;
   settings.comPort = cfg.DoubleClickComPort;
   settings.confirm = cfg.DoubleClickConfirm != 0;
-  ::RunDoubleClickAction(settings, selected, lines_.CurrentCall.RufNr, platform, modalDepth_);
+  ::RunDoubleClickAction(settings, selected ? selectedNumber.c_str() : nullptr, newestNumber.c_str(), platform,
+                         modalDepth_);
 }
