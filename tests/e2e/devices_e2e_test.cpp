@@ -210,8 +210,12 @@ TEST_F(DoubleClickProgramE2E, ANumberWithShellCharactersArrivesAsOneSafeArgument
 TEST_F(DoubleClickProgramE2E, TheSafetyRequestStartsNothingOnNoAndTheProgramOnYes) {
   const std::string echo = "\"" + dir_.Path("echo.exe") + "\"";
   ASSERT_NO_FATAL_FAILURE(StartWithCall(echo + " $R.txt", kSwitchesConfirm, "0451123"));
+  // F6 on the monitor's window (its accelerator gives command 952)
+  HWND main = k_.MainWindow();
+  SetForegroundWindow(main);
+  ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == main; }, kShort)) << "the monitor is not active";
   SendMessageA(k_.ListBox(), LB_SETCURSEL, 0, 0);
-  k_.Command(952);  // F6
+  Key(VK_F6);
   const std::string question = "Really execute command \"" + echo + " 0451123.txt\" ?";
   HWND box = WaitBox(k_, "Request Klingo-Guard", question);
   ASSERT_TRUE(box) << "no safety request";
@@ -220,7 +224,7 @@ TEST_F(DoubleClickProgramE2E, TheSafetyRequestStartsNothingOnNoAndTheProgramOnYe
   Pump(1500);
   EXPECT_FALSE(FileExists(echoFile_)) << "started after No";
 
-  k_.Command(952);
+  k_.Command(952);  // F6's command
   box = WaitBox(k_, "Request Klingo-Guard", question);
   ASSERT_TRUE(box) << "no safety request the second time";
   Answer(box, IDYES);
