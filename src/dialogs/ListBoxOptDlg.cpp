@@ -80,7 +80,9 @@ void ListBoxOptDlg::ChooseProgram() const {
   char path[MAX_PATH] = "";
   OPENFILENAMEA ofn{};
   ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = Parent() != nullptr ? Parent() : Handle();
+  // Owned by this dialog, not by the main window: the chooser enables its owner again when
+  // it closes, and the main window must stay disabled while this dialog is open.
+  ofn.hwndOwner = Handle();
   ofn.lpstrFilter = filter.c_str();
   ofn.nFilterIndex = 1;
   ofn.lpstrFile = path;

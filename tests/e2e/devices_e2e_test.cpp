@@ -347,6 +347,7 @@ TEST_F(DevicesE2E, SettingsDialogEnablesByChoiceAndStoresTheActionByItsRadio) {
   PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(chooser) || !IsWindowVisible(chooser); }, kShort));
   EXPECT_EQ(ControlText(dlg, 120), "typed.exe $R");
+  EXPECT_FALSE(IsWindowEnabled(k.MainWindow())) << "the main window came free under the dialog";
 
   // sending a string: the port and the string come on, the program goes off
   SetCheck(dlg, 302, false);
