@@ -13,6 +13,7 @@
 #include "app/Win32Seams.h"
 #include "capi/TraceLog.h"
 #include "config/MonitorConfig.h"
+#include "integration/KeyboardHook.h"
 #include "util/LangText.h"
 #include "dialogs/RufGrossAnzDlg.h"
 #include "zapp/zApp.h"
@@ -84,6 +85,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     // A file that is there but cannot be loaded is reported like a missing one.
     ReportMissingLibrary(language, LanguageLibraryPath);
     TheConfig = nullptr;
+    KeyboardHookInstall(0);
     return 1;
   }
   InstallLanguageSeams(LanguageLibrary);
@@ -112,5 +114,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   SetLangTextProvider(nullptr);
   FreeLibrary(LanguageLibrary);
   LanguageLibrary = nullptr;
+  KeyboardHookInstall(0);
   return exitCode;
 }

@@ -14,6 +14,7 @@
 #include "config/MonitorConfig.h"
 #include "dinfo/DInfoLink.h"
 #include "integration/KlingoDde.h"
+#include "integration/KeyboardHook.h"
 #include "util/LangText.h"
 #include "zapp/zApp.h"
 
@@ -117,6 +118,9 @@ MonitorApp::MonitorApp(int width, int height)
 
   // 16. Last: the timer that drives polling and the alerts.
   timer_.Start(Handle(), kTimerId, 150);
+
+  // F11 brings the CD volume back from any program, for as long as the window lives.
+  KeyboardHookInstall(1, Handle());
 }
 
 MonitorApp::~MonitorApp() {
@@ -152,6 +156,7 @@ MonitorApp::~MonitorApp() {
   desktop.MainWindowPlacement = nullptr;
   SetConfigDesktop(desktop);
   RemovePropA(GetDesktopWindow(), kInstanceProperty);
+  KeyboardHookInstall(0);
   lines_.CallList.RemoveAll();
   destroying_ = true;
   pane_.Destroy();
@@ -363,6 +368,7 @@ LRESULT MonitorApp::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       timer_.Stop();
       ShutDownMonitor();
       trace_.reset();
+      KeyboardHookInstall(0);
       break;
     case WM_QUERYENDSESSION:
       if (TheConfig != nullptr) TheConfig->SaveConfig();
@@ -407,6 +413,7 @@ LRESULT MonitorApp::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
           return 0;
         case SC_CLOSE:
           RemovePropA(GetDesktopWindow(), kInstanceProperty);
+          KeyboardHookInstall(0);
           break;
         default:
           break;
@@ -425,7 +432,7 @@ LRESULT MonitorApp::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       // Notifications of the caller list (its id is also a command id: Reset CAPI).
       if (lParam != 0 && reinterpret_cast<HWND>(lParam) == ListBoxHandle()) {
-        // A double click on a line runs the double-click action (not built in yet).
+        if (HIWORD(wParam) == LBN_DBLCLK) RunDoubleClickAction();
         return 0;
       }
       break;

@@ -88,6 +88,9 @@ class MonitorApp : public zAppFrame,
   void CreateMonitor();
   // Puts the current caller into the tray tip.
   void UpdateTrayTip();
+  // The double-click action for the selected line (DoubleClickActionWin32.cpp); nothing
+  // without a selected call.
+  void RunDoubleClickAction();
   int LineHeight() const;
 
   // MonitorWindow
@@ -196,6 +199,7 @@ class MonitorApp : public zAppFrame,
   void CmdDdeSettings();
   void CmdDoubleClickSettings();
   void CmdDoubleClick();
+  void CmdDeMute();
   // Reset CAPI with the line check (CmdResetCapi.cpp).
   void CmdResetCapi();
   // The directory-CD look-up (CmdDInfo.cpp).

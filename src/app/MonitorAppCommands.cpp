@@ -7,6 +7,7 @@
 #include "config/MonitorConfig.h"
 #include "dialogs/InfoAboutDialog.h"
 #include "dialogs/StdDlg.h"
+#include "integration/KeyboardHook.h"
 #include "util/LangText.h"
 #include "util/UserMessage.h"
 #include "zapp/zApp.h"
@@ -46,7 +47,7 @@ bool MonitorApp::OnCommand(int id, int notifyCode, HWND control, LPARAM lParam) 
       CmdHistory();
       break;
     case kCmdDeMute:
-      if (actions_ != nullptr) actions_->RestoreAux();
+      CmdDeMute();
       break;
     case kCmdResolveNames:
       CmdResolveNames();
@@ -155,6 +156,7 @@ void MonitorApp::SaveChangedConfig() {
 void MonitorApp::CmdExit() {
   if (TheConfig != nullptr) TheConfig->SaveConfig();
   RemovePropA(GetDesktopWindow(), "hKlingoWnd32");
+  KeyboardHookInstall(0);
   zApp::Quit(0);
 }
 

@@ -9,6 +9,7 @@
 #include "app/StartupLines.h"
 #include "config/MonitorConfig.h"
 #include "dinfo/DInfoLink.h"
+#include "integration/KeyboardHook.h"
 #include "util/LangText.h"
 #include "util/UserMessage.h"
 #include "zapp/zApp.h"
@@ -93,6 +94,7 @@ void MonitorApp::StartupWait() {
       ShowMessageDialog(LangTexts(2008, 2013).c_str(), LangText(105).c_str());
     }
     RemovePropA(GetDesktopWindow(), "hKlingoWnd32");
+    KeyboardHookInstall(0);
     if (depth == 0 && modalDepth_ == 0)
       zApp::Quit(0);
     else
