@@ -87,6 +87,8 @@ class MonitorApp : public zAppFrame,
   void CreateMonitor();
   // Puts the current caller into the tray tip.
   void UpdateTrayTip();
+  // The caption and the tray tip tell whether the CAPI driver is reachable.
+  void ShowDriverState();
   int LineHeight() const;
 
   // MonitorWindow

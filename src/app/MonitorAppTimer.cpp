@@ -21,6 +21,8 @@ void MonitorApp::OnTimer(UINT_PTR timerId) {
   // 2. CAPI messages on every second run.
   std::uint32_t r = runCounter_++;
   if (r % 2 == 1) CapiMonitor::GetAndDisp();
+  // A driver that stopped working is registered with again; forgotten calls are given up.
+  if (CapiMonitor::Supervise(trace_.get())) ShowDriverState();
 
   // 3. The serial port of the double-click action closes after its countdown.
   if (ComCloseTicks > 0 && ComPortHandle != INVALID_HANDLE_VALUE) {
@@ -43,7 +45,8 @@ void MonitorApp::OnTimer(UINT_PTR timerId) {
   }
 
   // 7. Waiting for the CAPI interface after the start.
-  if (startupPhase_ && !CapiMonitor::HasLink()) StartupWait();
+  // (A registration refused at the start is tried again by the driver watch instead.)
+  if (startupPhase_ && !CapiMonitor::HasLink() && !CapiMonitor::DriverDown()) StartupWait();
   if (!timer_.IsRunning()) return;  // the start-up failed: the program ends
 
   // 9. End of the start-up phase: the "not ready" lines go.
