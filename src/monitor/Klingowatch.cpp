@@ -232,9 +232,11 @@ void Klingowatch::HangUpCall(int reason) {
     call->DisconnectRequest(reason);
     return;
   }
+  // No reject answer waits: the newest call accepted and not cleared yet, else the
+  // listening link as it stands (its last PLCI).
   Klingowatch* newest = nullptr;
   for (Klingowatch* k : AllLinks())
-    if (k->connected_ && (!newest || k->serial_ > newest->serial_)) newest = k;
+    if (k->connected_ && k->accepted_ && (!newest || k->serial_ > newest->serial_)) newest = k;
   (newest ? newest : l)->DisconnectRequest(reason);
 }
 

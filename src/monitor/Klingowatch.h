@@ -59,8 +59,8 @@ class Klingowatch : public ISDNLink {
   // The reject command's answer (see above); with answer 0 the call waits for the hang-up.
   // Nothing is sent when no call rings unanswered.
   void AnswerRingingCall(int answer);
-  // The hang-up: the call the reject answer accepted; else the newest call in progress;
-  // else this link as it stands (its last PLCI).
+  // The hang-up: the call the reject answer accepted (oldest first); else the newest
+  // accepted call still in progress; else the listening link as it stands (its last PLCI).
   void HangUpCall(int reason);
   // Every deferred call (not one waiting for its automatic reject) answered with ignore.
   // Gives how many were answered.

@@ -350,9 +350,17 @@ TEST_F(OverlapTest, F12WithTwoCallsRingingRejectsTheNewestThenTheOther) {
   watch->AnswerRingingCall(0);
   watch->HangUpCall(1);
   EXPECT_EQ((std::vector<std::string>{"2:0", "2:disc", "1:0", "1:disc"}), Answers());
-  // Nothing rings any more: no answer goes out; the hang-up takes the newest call in progress.
+  // Nothing rings any more: no answer goes out; a hang-up now takes the newest accepted
+  // call still in progress.
   watch->AnswerRingingCall(0);
   EXPECT_EQ(4u, Answers().size());
+  watch->HangUpCall(1);
+  EXPECT_EQ("2:disc", Answers().back());
+  Ended(1);
+  Ended(2);
+  driver.ClearPuts();
+  watch->HangUpCall(2);  // none at all: the listening link's last PLCI, as it stands
+  EXPECT_EQ((std::vector<std::string>{"1:disc"}), Answers());
 }
 
 TEST_F(OverlapTest, AnUnwantedCallIsRejectedFirstThoughANewerOneRings) {
