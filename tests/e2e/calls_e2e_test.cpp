@@ -324,6 +324,29 @@ TEST_F(CallsE2E, ProgramEndsCleanlyWhileTheDriverIsDown) {
   EXPECT_NE(dir.Read("Klingo.dat").find("$N 1\r\n"), std::string::npos) << "the settings file suffered";
 }
 
+// A call whose end never comes (the line does not know its PLCI, as after a lost
+// DISCONNECT_IND) is given up after its answer; the next call is taken as ever.
+TEST_F(CallsE2E, ACallTheLineForgotIsGivenUp) {
+  ProgramDir dir("forgotten");
+  Prepare(dir, kSwitchesDefault);
+  Klingo k;
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "nolarge debug"));
+  size_t from = dir.LogLines().size();
+  // CONNECT_IND for PLCI 0x7701, from 0451555 to 6: no call of the line's own.
+  dir.Line("raw 2100 0000 0282 9909 01770000 0100 028136 09218330343531353535 000000000000");
+  ASSERT_TRUE(k.WaitLines(1, kShort));
+  std::string resp;
+  ASSERT_TRUE(dir.WaitLog("PUT .*name=CONNECT_RESP .*plci=0x7701", kAlert, &resp, from));
+  EXPECT_EQ("1", LogField(resp, "reject")) << resp;
+  EXPECT_EQ("2457", LogField(resp, "num")) << "not the number of its CONNECT_IND: " << resp;
+  Pump(11000);  // no DISCONNECT_IND comes for it
+  size_t at = Call(dir, "0451002", "6");
+  ASSERT_TRUE(k.WaitLines(2, kShort));
+  ASSERT_TRUE(dir.WaitLog("PUT .*name=CONNECT_RESP", kAlert, nullptr, at));
+  ASSERT_TRUE(k.Exit());
+  EXPECT_NE(dir.Read("Klingo.trc").find("call given up, the line never ended it"), std::string::npos);
+}
+
 // Messages lost in a queue overflow: the program starts its monitor again and goes on.
 TEST_F(CallsE2E, QueueOverflowMakesTheMonitorStartAgain) {
   ProgramDir dir("overflow");
