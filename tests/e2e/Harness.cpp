@@ -143,6 +143,15 @@ ProgramDir::ProgramDir(const std::string& name, Driver driver) {
   }
 }
 
+ProgramDir::ProgramDir(const std::string& dir, Existing) : dir_(WithSlash(dir)) {
+  for (const char* file : {"klingo32.exe", "klingo32e.dll", "klingo32d.dll"}) {
+    if (!FileExists(Path(file))) {
+      complete_ = false;
+      missing_ += (missing_.empty() ? "" : ", ") + Path(file);
+    }
+  }
+}
+
 void ProgramDir::Write(const std::string& file, const std::string& text) const {
   WriteFileText(Path(file), text);
 }
@@ -270,20 +279,50 @@ bool Klingo::WaitExit(DWORD timeoutMs, DWORD* code) const {
   return ended;
 }
 
+// Enumeration callbacks: named functions, because a lambda does not convert to the stdcall
+// callback type of the 32-bit build.
+namespace {
+
+struct WindowsOfProcess {
+  DWORD pid;
+  std::vector<HWND> out;
+};
+
+BOOL CALLBACK CollectProcessWindow(HWND hwnd, LPARAM lp) {
+  auto* c = reinterpret_cast<WindowsOfProcess*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  if (pid == c->pid) c->out.push_back(hwnd);
+  return TRUE;
+}
+
+BOOL CALLBACK FindCallerList(HWND hwnd, LPARAM lp) {
+  if (GetDlgCtrlID(hwnd) == 150 && _stricmp(ClassOf(hwnd).c_str(), "ListBox") == 0) {
+    *reinterpret_cast<HWND*>(lp) = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+struct ChildById {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK FindChildById(HWND hwnd, LPARAM lp) {
+  auto* c = reinterpret_cast<ChildById*>(lp);
+  if (GetDlgCtrlID(hwnd) == c->id) {
+    c->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
 std::vector<HWND> Klingo::Windows() const {
-  struct Ctx {
-    DWORD pid;
-    std::vector<HWND> out;
-  } ctx{pi_.dwProcessId, {}};
-  EnumWindows(
-      [](HWND hwnd, LPARAM lp) -> BOOL {
-        auto* c = reinterpret_cast<Ctx*>(lp);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(hwnd, &pid);
-        if (pid == c->pid) c->out.push_back(hwnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&ctx));
+  WindowsOfProcess ctx{pi_.dwProcessId, {}};
+  EnumWindows(CollectProcessWindow, reinterpret_cast<LPARAM>(&ctx));
   return ctx.out;
 }
 
@@ -318,21 +357,9 @@ HWND Klingo::WaitMainWindow(DWORD timeoutMs) const {
 HWND Klingo::ListBox() const {
   HWND main = MainWindow();
   if (!main) return nullptr;
-  struct Ctx {
-    HWND found;
-  } ctx{nullptr};
-  EnumChildWindows(
-      main,
-      [](HWND hwnd, LPARAM lp) -> BOOL {
-        auto* c = reinterpret_cast<Ctx*>(lp);
-        if (GetDlgCtrlID(hwnd) == 150 && _stricmp(ClassOf(hwnd).c_str(), "ListBox") == 0) {
-          c->found = hwnd;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&ctx));
-  return ctx.found;
+  HWND found = nullptr;
+  EnumChildWindows(main, FindCallerList, reinterpret_cast<LPARAM>(&found));
+  return found;
 }
 
 std::vector<std::string> Klingo::Lines() const {
@@ -423,21 +450,8 @@ std::string ClassOf(HWND hwnd) {
 }
 
 HWND FindChild(HWND parent, int id) {
-  struct Ctx {
-    int id;
-    HWND found;
-  } ctx{id, nullptr};
-  EnumChildWindows(
-      parent,
-      [](HWND hwnd, LPARAM lp) -> BOOL {
-        auto* c = reinterpret_cast<Ctx*>(lp);
-        if (GetDlgCtrlID(hwnd) == c->id) {
-          c->found = hwnd;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&ctx));
+  ChildById ctx{id, nullptr};
+  EnumChildWindows(parent, FindChildById, reinterpret_cast<LPARAM>(&ctx));
   return ctx.found;
 }
 

@@ -45,6 +45,10 @@ class ProgramDir {
  public:
   enum class Driver { Simulated, None };
   explicit ProgramDir(const std::string& name, Driver driver = Driver::Simulated);
+  // A folder that already holds the program (an unpacked release package): nothing is copied
+  // or removed. dir ends with a backslash or not.
+  struct Existing {};
+  ProgramDir(const std::string& dir, Existing);
 
   const std::string& Dir() const { return dir_; }
   std::string Path(const std::string& file) const { return dir_ + file; }

@@ -33,21 +33,21 @@ void DuringModal(std::function<void()> action) {
   SetTimer(nullptr, 0, 20, RunPending);
 }
 
+// A named callback: a lambda does not convert to the stdcall type of the 32-bit build.
+BOOL CALLBACK FindVisibleDialog(HWND w, LPARAM lp) {
+  char cls[16] = {};
+  GetClassNameA(w, cls, sizeof cls);
+  if (std::string(cls) == "#32770" && IsWindowVisible(w)) {
+    *reinterpret_cast<HWND*>(lp) = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 // The visible dialog window of this thread (the one running).
 HWND OurDialog() {
   HWND found = nullptr;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND w, LPARAM lp) -> BOOL {
-        char cls[16] = {};
-        GetClassNameA(w, cls, sizeof cls);
-        if (std::string(cls) == "#32770" && IsWindowVisible(w)) {
-          *reinterpret_cast<HWND*>(lp) = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumThreadWindows(GetCurrentThreadId(), FindVisibleDialog, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 

@@ -33,18 +33,18 @@ std::string Load(HINSTANCE module, unsigned id) {
   return std::string(buf, n > 0 ? n : 0);
 }
 
+// A named callback: a lambda does not convert to the stdcall type of the 32-bit build.
+BOOL CALLBACK CollectStringBlock(HMODULE, LPCSTR, LPSTR name, LONG_PTR param) {
+  if (IS_INTRESOURCE(name))
+    reinterpret_cast<std::vector<unsigned>*>(param)->push_back(
+        static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(name)));
+  return TRUE;
+}
+
 // Every id with a non-empty text, found through the string blocks of the library.
 std::set<unsigned> IdsIn(HINSTANCE module) {
   std::vector<unsigned> blocks;
-  EnumResourceNamesA(
-      module, RT_STRING,
-      [](HMODULE, LPCSTR, LPSTR name, LONG_PTR param) -> BOOL {
-        if (IS_INTRESOURCE(name))
-          reinterpret_cast<std::vector<unsigned>*>(param)->push_back(
-              static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(name)));
-        return TRUE;
-      },
-      reinterpret_cast<LONG_PTR>(&blocks));
+  EnumResourceNamesA(module, RT_STRING, CollectStringBlock, reinterpret_cast<LONG_PTR>(&blocks));
   std::set<unsigned> ids;
   for (unsigned block : blocks)
     for (unsigned id = (block - 1) * 16; id < block * 16; ++id)

@@ -1,0 +1,171 @@
+// Takes the pictures of the user's guide from the real program on the simulated line: the
+// main window with calls, the ring alert with the extra caller display, and every dialog a
+// menu command opens, in English and German. Each dialog is found by posting its command to
+// the main window and waiting for the windows it opens; a command whose dialog does not exist
+// yet opens nothing and is listed as such, so a later run picks up every dialog added since.
+//
+//   klingo_shots OUTDIR          BMP files OUTDIR\<lang>-<name>.bmp (tools/screenshots makes PNG)
+#include <windows.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Harness.h"
+
+using namespace e2e;
+
+namespace {
+
+const DWORD kStart = 20000;
+
+// A menu command and the name of its picture. Some commands first ask a question (yes is
+// the answer that leads on to the dialog); every other window is closed with Cancel.
+struct Command {
+  int id;
+  const char* name;
+  bool needsLine;  // acts on the selected list line
+};
+
+const Command kCommands[] = {
+    {120, "caller-entry", true},       {125, "directory", false},
+    {370, "watched-numbers", false},   {372, "own-number-names", false},
+    {300, "options", false},           {379, "special-settings", false},
+    {115, "data-reception", false},    {375, "dde-settings", false},
+    {378, "zero-padding", false},      {489, "list-font-colours", false},
+    {490, "double-click", false},      {450, "ring-alert", false},
+    {455, "sounds-programs", false},   {385, "dinfo-settings", false},
+    {150, "reset-capi", false},        {900, "about", false},
+};
+
+std::string g_out;
+std::vector<std::string> g_report;
+
+bool SaveShot(HWND w, const std::string& lang, const std::string& name) {
+  std::string path = g_out + lang + "-" + name + ".bmp";
+  bool ok = SaveWindowShot(w, path);
+  g_report.push_back((ok ? "saved   " : "FAILED  ") + lang + "-" + name);
+  return ok;
+}
+
+// Top-level dialog windows of the program that are visible.
+std::vector<HWND> Dialogs(const Klingo& k) {
+  std::vector<HWND> out;
+  for (HWND w : k.Windows())
+    if (IsWindowVisible(w) && ClassOf(w) == "#32770") out.push_back(w);
+  return out;
+}
+
+HWND WaitNewDialog(const Klingo& k, const std::set<HWND>& seen, DWORD ms) {
+  HWND found = nullptr;
+  WaitUntil(
+      [&] {
+        for (HWND w : Dialogs(k))
+          if (!seen.count(w)) {
+            found = w;
+            return true;
+          }
+        return false;
+      },
+      ms);
+  return found;
+}
+
+// Closes a window the way a user leaves it without changing anything.
+void Dismiss(HWND w) {
+  if (GetDlgItem(w, IDYES))
+    Click(GetDlgItem(w, IDYES));  // the question before a dialog (Reset CAPI)
+  else if (GetDlgItem(w, IDCANCEL) && IsWindowEnabled(GetDlgItem(w, IDCANCEL)))
+    Click(GetDlgItem(w, IDCANCEL));
+  else if (GetDlgItem(w, IDOK))
+    Click(GetDlgItem(w, IDOK));
+  else
+    PostMessageA(w, WM_CLOSE, 0, 0);
+}
+
+void ShootCommand(const Klingo& k, const Command& c, const std::string& lang) {
+  HWND main = k.MainWindow();
+  if (c.needsLine) {
+    HWND list = k.ListBox();
+    SendMessageTimeoutA(list, LB_SETCURSEL, 0, 0, SMTO_ABORTIFHUNG, 2000, nullptr);
+  }
+  std::set<HWND> seen;
+  for (HWND w : Dialogs(k)) seen.insert(w);
+  PostMessageA(main, WM_COMMAND, c.id, 0);
+  int n = 0;
+  // a command may open several windows one after another (a question, the dialog, a message)
+  while (HWND w = WaitNewDialog(k, seen, n == 0 ? 3000 : 6000)) {
+    seen.insert(w);
+    Pump(400);  // let it paint (and a check in it make progress)
+    SaveShot(w, lang, n == 0 ? c.name : std::string(c.name) + "-" + std::to_string(n + 1));
+    Dismiss(w);
+    WaitUntil([&] { return !IsWindow(w) || !IsWindowVisible(w); }, 8000);
+    ++n;
+  }
+  if (n == 0) g_report.push_back("none    " + lang + "-" + c.name + " (the command opens no window)");
+  // anything left open goes before the next command
+  for (HWND w : Dialogs(k)) PostMessageA(w, WM_CLOSE, 0, 0);
+  Pump(300);
+}
+
+void ShootLanguage(bool german) {
+  std::string lang = german ? "de" : "en";
+  ProgramDir dir("shots-" + lang);
+  if (!dir.Complete()) {
+    g_report.push_back("FAILED  " + lang + ": missing " + dir.Missing());
+    return;
+  }
+  SetDriverLoadOrder("native,builtin");
+  dir.Write("Klingo.dat", ConfigFile({german ? "$N 0" : "$N 1", "$3 40 40 40 60", "$X 61",
+                                      "0451123|Meier, Hamburg|0|0|-1",
+                                      "0401234567|Werbung GmbH|0|1|-1", "0301*|Berlin (Zentrale)|0|0|-1"}));
+  dir.Write("Klingo.Act", "# 2 0 1 0 60 0 0 1 0\r\n");  // large extra display, a long alert
+  Klingo k;
+  if (!k.Start(dir, "nolarge", {}) || !k.WaitMainWindow(kStart) || !dir.WaitLog("GET .*LISTEN_CONF", kStart)) {
+    g_report.push_back("FAILED  " + lang + ": the program did not start listening");
+    return;
+  }
+  HWND main = k.MainWindow();
+  dir.Line("call 030987654 5 ring=3");
+  WaitUntil([&] { return k.Lines().size() >= 1; }, 8000);
+  dir.WaitLog("PUT .*name=DISCONNECT_RESP", 15000);
+  dir.Line("call 0451123 5 ring=20");
+  WaitUntil([&] { return k.Lines().size() >= 2; }, 8000);
+  Pump(700);
+  // the ring alert: the main window and the extra display while the call rings
+  SaveShot(main, lang, "ringing");
+  for (HWND w : k.Windows())
+    if (w != main && IsWindowVisible(w) && ClassOf(w) == "#32770") {
+      SaveShot(w, lang, "extra-display");
+      PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
+    }
+  dir.Line("hangup c2");
+  dir.WaitLog("PUT .*name=DISCONNECT_RESP", 15000, nullptr, dir.LogLines().size() > 5 ? dir.LogLines().size() - 5 : 0);
+  Pump(1500);
+  for (HWND w : Dialogs(k)) PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
+  Pump(500);
+  SaveShot(main, lang, "main-window");
+  for (const Command& c : kCommands) ShootCommand(k, c, lang);
+  k.Exit();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: klingo_shots OUTDIR\n");
+    return 2;
+  }
+  g_out = argv[1];
+  if (!g_out.empty() && g_out.back() != '\\' && g_out.back() != '/') g_out += '\\';
+  CreateDirectoryA(g_out.c_str(), nullptr);
+  ShootLanguage(false);
+  ShootLanguage(true);
+  int failed = 0;
+  for (const std::string& line : g_report) {
+    std::printf("%s\n", line.c_str());
+    if (line.rfind("FAILED", 0) == 0) ++failed;
+  }
+  return failed == 0 ? 0 : 1;
+}
