@@ -17,7 +17,7 @@ CAPIAccess::CAPIAccess(int maxLogicalConnections, int maxB3Blocks, int maxB3Data
     if (tracing) trace_->Write("CAPIAccess: not installed\n");
     if (showErrors)
       ShowMessageBox(MessageOwner::None, "Die ISDN-CAPI-Schnittstelle ist nicht installiert",
-                   "Fataler Fehler", kMbOk | kMbIconExclamation);
+                     "Fataler Fehler", kMbOk | kMbIconExclamation);
     return;
   }
   std::uint32_t r = binding_->Register(1024 + 1024 * (std::uint32_t)maxLogicalConnections,

@@ -156,9 +156,11 @@ TEST_P(OverlappingCallers, AreListedLoggedAndAnsweredEach) {
         << caller.from << " not cleared";
     auto calls = CallsOnLine(dir, from);
     EXPECT_EQ("0", calls[caller.from].reject);
-    if (c.deferred)
-      for (const Caller& other : c.callers)
-        if (other.kind == Kind::Welcome) EXPECT_EQ("", calls[other.from].reject) << other.from << " answered early";
+    for (const Caller& other : c.callers) {
+      if (c.deferred && other.kind == Kind::Welcome) {
+        EXPECT_EQ("", calls[other.from].reject) << other.from << " answered early";
+      }
+    }
   }
   // The welcome ones are ignored (at once, or when the ringing phase ends); the unwatched one
   // at once.
@@ -285,7 +287,7 @@ TEST_F(CallsE2E, RefusedRegistrationsShowTheStateOnceUntilTheDriverIsBack) {
   ProgramDir dir("refused");
   Prepare(dir, kSwitchesNoF12);
   Klingo k;
-  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "nolarge"));
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "nolarge debug"));
   size_t before = dir.LogLines().size();
   dir.Line("refuse 6");
   dir.Line("restart");
@@ -307,6 +309,13 @@ TEST_F(CallsE2E, RefusedRegistrationsShowTheStateOnceUntilTheDriverIsBack) {
   WaitCallOver(dir, Call(dir, "0451002", "6"));
   ASSERT_TRUE(k.WaitLines(1, kShort));
   EXPECT_TRUE(Unanswered(dir, at).empty()) << Join(Unanswered(dir, at));
+  // A trace line for each attempt.
+  ASSERT_TRUE(k.Exit());
+  std::string trc = dir.Read("Klingo.trc");
+  for (size_t n = 1; n <= times.size(); ++n)
+    EXPECT_NE(trc.find("CAPI: registration attempt " + std::to_string(n)), std::string::npos) << n;
+  EXPECT_NE(trc.find("CAPI: not reachable, next attempt in 2 s"), std::string::npos);
+  EXPECT_NE(trc.find("CAPI: registered again, monitoring goes on"), std::string::npos);
 }
 
 TEST_F(CallsE2E, ProgramEndsCleanlyWhileTheDriverIsDown) {
