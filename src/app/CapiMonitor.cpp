@@ -1,131 +1,52 @@
 #include "app/CapiMonitor.h"
 
-#include <memory>
-
 #include "capi/CAPIAccess.h"
-#include "capi/DriverWatch.h"
-#include "capi/TraceLog.h"
 #include "link/ISDNLinkBase.h"
 #include "monitor/Klingowatch.h"
+#include "monitor/MonitorRegistration.h"
 
 namespace {
-// The process-wide access object and monitor link; at most one of each.
-std::unique_ptr<CAPIAccess> g_access;
-std::unique_ptr<Klingowatch> g_link;
+// The process-wide access object and monitor link (at most one of each) with their watch.
+MonitorRegistration g_monitor;
 // A command that had to wait for the end of a dispatch.
 HWND g_deferredWindow = nullptr;
 int g_deferredCommand = 0;
-DriverWatch g_watch;
 
-// Lets go of the registration without stopping the watch.
-void Release() {
-  g_link.reset();
-  g_access.reset();
-}
-
-// One quiet registration with LISTEN; false (and nothing held) when it fails.
-bool Attempt(TraceLog* trace) {
-  if (trace) trace->Write("CAPI: registration attempt %u", g_watch.Attempts() + 1);
-  Release();
-  g_access = std::make_unique<CAPIAccess>(1, 3, 2048, trace, false);
-  if (!g_access->IsRegistered()) {
-    g_access.reset();
-    return false;
-  }
-  g_link = std::make_unique<Klingowatch>(g_access.get(), trace);
-  return true;
-}
+CAPIAccess* Access() { return g_monitor.Access(); }
+Klingowatch* Link() { return g_monitor.Link(); }
 }  // namespace
 
 namespace CapiMonitor {
 
 int InstalledVersion() { return CAPIAccess::InstalledVersion(); }
 
-bool HasAccess() { return g_access != nullptr; }
+bool HasAccess() { return Access() != nullptr; }
+bool CreateAccess(TraceLog* trace) { return g_monitor.CreateAccess(trace); }
+void DestroyAccess() { g_monitor.DestroyAccess(); }
 
-bool CreateAccess(TraceLog* trace) {
-  if (g_access != nullptr) return true;
-  g_access = std::make_unique<CAPIAccess>(1, 3, 2048, trace);
-  if (!g_access->IsValid()) g_access.reset();
-  // A refused registration is tried again, quietly, like a lost one.
-  if (g_access != nullptr && g_access->IsRegistered())
-    g_watch.Started();
-  else
-    g_watch.Failed(GetTickCount());
-  return g_access != nullptr;
-}
-
-void DestroyAccess() {
-  // The link sends through the access: it never outlives it.
-  g_watch.Stopped();
-  Release();
-}
-
-bool AccessRegistered() { return g_access != nullptr && g_access->IsRegistered(); }
+bool AccessRegistered() { return Access() != nullptr && Access()->IsRegistered(); }
 // This program binds only the CAPI 2.0 library.
-bool IsCapi20() { return g_access != nullptr; }
+bool IsCapi20() { return Access() != nullptr; }
 
-std::string ManufacturerText() { return g_access != nullptr ? g_access->GetManufacturer() : ""; }
-std::string VersionText() { return g_access != nullptr ? g_access->GetVersion() : ""; }
-std::string SerialNumberText() { return g_access != nullptr ? g_access->GetSerialNo() : ""; }
+std::string ManufacturerText() { return Access() != nullptr ? Access()->GetManufacturer() : ""; }
+std::string VersionText() { return Access() != nullptr ? Access()->GetVersion() : ""; }
+std::string SerialNumberText() { return Access() != nullptr ? Access()->GetSerialNo() : ""; }
 
-bool HasLink() { return g_link != nullptr; }
+bool HasLink() { return Link() != nullptr; }
+void CreateLink(TraceLog* trace) { g_monitor.CreateLink(trace); }
+void DestroyLink() { g_monitor.DestroyLink(); }
 
-void CreateLink(TraceLog* trace) {
-  g_link.reset();
-  if (g_access == nullptr) return;
-  g_link = std::make_unique<Klingowatch>(g_access.get(), trace);
-  if (g_access->IsRegistered()) g_watch.Started();
-}
-
-void DestroyLink() {
-  g_watch.Stopped();
-  g_link.reset();
-}
-
-bool CallUnanswered() { return g_link != nullptr && g_link->AnyCallUnanswered(); }
+bool CallUnanswered() { return Link() != nullptr && Link()->AnyCallUnanswered(); }
 void ConnectResp(int reject) {
-  if (g_link != nullptr) g_link->AnswerRingingCall(reject);
+  if (Link() != nullptr) Link()->AnswerRingingCall(reject);
 }
 void DisconnectRequest(int how) {
-  if (g_link != nullptr) g_link->HangUpCall(how);
+  if (Link() != nullptr) Link()->HangUpCall(how);
 }
-int IgnoreRingingCalls() { return g_link != nullptr ? g_link->IgnoreRingingCalls() : 0; }
+int IgnoreRingingCalls() { return Link() != nullptr ? Link()->IgnoreRingingCalls() : 0; }
 
-bool DriverDown() { return g_watch.IsDown(); }
-
-bool Supervise(TraceLog* trace) {
-  // Never under a running handler: the link and the access may be in use there.
-  if (ISDNLinkBase::Dispatching()) return false;
-  DWORD now = GetTickCount();
-  bool wasDown = g_watch.IsDown();
-  if (g_watch.GetState() == DriverWatch::State::Up && g_access != nullptr) {
-    if (std::uint32_t failure = g_access->DriverFailure()) {
-      if (trace) trace->Write("CAPI: the driver lost the registration (%s)", TraceLog::InfoText(failure).c_str());
-      Release();
-      g_watch.Failed(now);
-    } else if (!g_access->IsRegistered()) {
-      Release();
-      g_watch.Failed(now);
-    } else if (g_access->QueueOverflowed()) {
-      // Messages were lost: what the link knows of its calls cannot be trusted any more.
-      if (trace) trace->Write("CAPI: messages lost (queue overflow), the monitor starts again");
-      Release();
-      if (!Attempt(trace)) g_watch.Failed(now);
-    }
-  }
-  if (g_watch.Due(now)) {
-    if (Attempt(trace)) {
-      if (trace) trace->Write("CAPI: registered again, monitoring goes on");
-      g_watch.Recovered();
-    } else {
-      g_watch.AttemptFailed(now);
-      if (trace) trace->Write("CAPI: not reachable, next attempt in %u s", (unsigned)(g_watch.Pause() / 1000));
-    }
-  }
-  if (g_link != nullptr) g_link->CheckCalls();
-  return wasDown != g_watch.IsDown();
-}
+bool DriverDown() { return g_monitor.IsDown(); }
+bool Supervise(TraceLog* trace) { return g_monitor.Supervise(GetTickCount(), trace); }
 
 void GetAndDisp() {
   for (int round = 0; round < kRoundsPerPoll; ++round)

@@ -7,12 +7,9 @@
 // answer accepted), CallUnanswered asks about every call. A poll drains the driver's queue
 // (at most kRoundsPerPoll rounds of one message per access).
 //
-// Supervise, run by the timer, keeps the monitor alive: when GET/PUT say the registration is
-// gone or the driver broke, or a registration was refused, it releases access and link and
-// registers again, quietly, after 1 s, 2 s, 4 s ... 60 s (DriverWatch), with LISTEN again;
-// a reported queue overflow re-creates the monitor at once. A deliberate take-down through
-// DestroyLink/DestroyAccess (reset, re-initialisation, the end) stops every attempt; a
-// deliberate CreateAccess/CreateLink starts the watch again.
+// The access, the link and the driver watch that registers again when the driver stops
+// working under the program live in MonitorRegistration (monitor/MonitorRegistration.h);
+// Supervise runs its watch.
 #pragma once
 
 #include <windows.h>

@@ -364,8 +364,8 @@ TEST_F(CallsE2E, QueueOverflowMakesTheMonitorStartAgain) {
   ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "nolarge"));
   size_t before = dir.LogLines().size();
   // The calls after the pause all arrive in one moment: far more than the queue holds.
-  dir.Line("sleep 0.5");
-  for (int i = 0; i < 80; ++i) dir.Line("call 0302" + std::to_string(1000 + i) + " 6 ring=2");
+  dir.Line("sleep 2");
+  for (int i = 0; i < 100; ++i) dir.Line("call 0302" + std::to_string(1000 + i) + " 6 ring=2");
   ASSERT_TRUE(dir.WaitLog("ERR app=[0-9]+ what=queue-full", kShort, nullptr, before));
   EXPECT_TRUE(dir.WaitLog("NOTE app=[0-9]+ what=release result=0x0000", kShort, nullptr, before))
       << "the monitor was not released";
