@@ -151,6 +151,7 @@
 // 560, 565: special settings (400 + bit for the service boxes)
 #define IDC_SPEC_SERVICE0 400
 #define IDC_SPEC_REJECT_CAUSE 231    // German library only
+#define IDC_SPEC_REJECT_LABEL 232    // its label
 #define IDC_SPEC_POLLING 950
 #define IDC_SPEC_INTERRUPT 951
 
@@ -236,6 +237,7 @@
 #define IDC_OPT_REJECT_F12 832
 #define IDC_OPT_SERVICE_TEXT 7832
 #define IDC_OPT_SERVICE_NUMBER 7833
+#define IDC_OPT_INFO 782             // German library only
 
 // 950, 952, 954: extra caller display
 #define IDC_EXTRA_LINE2 110

@@ -17,6 +17,10 @@ enum : unsigned {
   kTextActionFailed = 1002,     // "Action \"%s\" could not be completed. ..."
   kCaptionMessage = 100,
   kCaptionProgram = 101,
+  kCaptionError = 107,
+  kTextSaveFailed = 2630,       // "Emergency: The file %s (ring alerts and actions)"
+  kTextSaveFailedFirst = 2401,  // "... could not be written back ..." as for Klingo.dat
+  kTextSaveFailedLast = 2403,
 };
 
 // Line limits of the reader: the header line keeps 99 characters, an entry line 399. The
@@ -264,13 +268,28 @@ bool ActionSettings::SaveActions() {
   const std::string text = WriteActionText();
   const std::string temp = path_ + ".new";
   std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (f == nullptr) return false;
+  if (f == nullptr) {
+    ReportSaveError();
+    return false;
+  }
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   ok = std::fflush(f) == 0 && ok;
   ok = std::fclose(f) == 0 && ok;
   if (ok) ok = ReplaceFileAtomically(temp.c_str(), path_.c_str());
-  if (!ok) std::remove(temp.c_str());
+  if (!ok) {
+    std::remove(temp.c_str());
+    ReportSaveError();
+  }
   return ok;
+}
+
+void ActionSettings::ReportSaveError() const {
+  // The settings in memory stay as they are, so a later save can still bring them to disk.
+  const char* args[] = {path_.c_str()};
+  const std::string text = FormatText(LangText(kTextSaveFailed).c_str(), args, 1) +
+                           LangTexts(kTextSaveFailedFirst, kTextSaveFailedLast);
+  ShowMessageBox(MessageOwner::MainWindow, text.c_str(), LangText(kCaptionError).c_str(),
+                 kMbOk | kMbIconExclamation);
 }
 
 void ActionSettings::ExecuteAction(const AnruferEintrag& call) {

@@ -34,8 +34,9 @@ class ActionSettings {
   void TakeActionsAndSettings(const ActionSettings& other);
 
   // Writes Klingo.Act: to a new file beside the old one that then replaces it in one step,
-  // so a failure at any point leaves the old file whole. Returns false when it could not be
-  // written (nothing is reported to the user).
+  // so a failure at any point leaves the old file whole. When it cannot be written the user
+  // is told (text 2630 with the file's path, then 2401-2403, caption 107, over the main
+  // window) and false is returned; the settings in memory stay as they are.
   bool SaveActions();
 
   // The DDE step, then the first matching action (or a fallback), with its placeholders
@@ -82,6 +83,7 @@ class ActionSettings {
 
  private:
   void LoadActions();
+  void ReportSaveError() const;
 
   std::string path_;
   ActionPlatform* platform_;         // not owned

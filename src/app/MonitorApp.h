@@ -118,6 +118,10 @@ class MonitorApp : public zAppFrame,
   // The test calls of the ring-alert dialog's test button, in rotation.
   void TestCall();
 
+  // The caller dialog of F2 while it runs (a directory-CD answer is sent to it as 1462 with
+  // the record); null when none is open.
+  HWND OpenCallerDialog() const;
+
   ActionSettings* Actions() const { return actions_.get(); }
   CallListLines& Lines() { return lines_; }
   CallerListBox* ListBox() const { return listBox_.get(); }
@@ -225,6 +229,7 @@ class MonitorApp : public zAppFrame,
   std::unique_ptr<ActionSettings> actions_;
   std::unique_ptr<TraceLog> trace_;
   ExtraDisplay* extraDisplay_ = nullptr;  // owns itself; tells us when it goes
+  StdDlg* openCallerDialog_ = nullptr;     // F2's dialog while it runs; we don't own it
 
   // Timer bookkeeping.
   DWORD lastRun_ = 0;

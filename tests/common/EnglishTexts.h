@@ -28,6 +28,7 @@ inline std::string English(unsigned id) {
       {2407, "when called"},
       {2412, "<unknown>"},
       {2413, "<?? ISDN>"},
+      {2630, "Emergency: The file %s (ring alerts and actions)"},
   };
   auto it = texts.find(id);
   return it == texts.end() ? std::string() : it->second;

@@ -304,6 +304,20 @@ TEST_F(ActionFileTest, HeaderLineIsCutAt99Characters) {
 
 bool FailingReplace(const char*, const char*) { return false; }
 
+// The one message of a failed save: it names the file, like the Klingo.dat error.
+void ExpectSaveErrorShown(const std::string& path) {
+  ASSERT_EQ(Shown().size(), 1u);
+  const testsupport::ShownMessage& m = Shown()[0];
+  EXPECT_FALSE(m.dialog);
+  EXPECT_EQ(m.owner, MessageOwner::MainWindow);
+  EXPECT_EQ(m.text, "Emergency: The file " + path +
+                        " (ring alerts and actions) could not be written back to the harddisk.\n"
+                        "Check your filesystem (e.g. use 'ScanDisk'). Is the file write protected ?");
+  EXPECT_EQ(m.caption, "Errormessage Klingo-Guard");
+  EXPECT_EQ(m.style, kMbOk | kMbIconExclamation);
+  Shown().clear();
+}
+
 TEST_F(ActionFileTest, FailedReplaceLeavesTheOldFileWhole) {
   UseFixture("actions/current.act");
   const std::string before = ReadFile(ActPath());
@@ -314,7 +328,11 @@ TEST_F(ActionFileTest, FailedReplaceLeavesTheOldFileWhole) {
   EXPECT_FALSE(s.SaveActions());
   EXPECT_EQ(ReadFile(ActPath()), before);
   EXPECT_FALSE(testsupport::FileExists(ActPath() + ".new"));  // no debris beside it
-  EXPECT_TRUE(Shown().empty());                                // silently not written
+  ExpectSaveErrorShown(ActPath());
+  EXPECT_EQ(s.AnimationTicks, 1);  // the settings in memory stay as edited
+  SetReplaceFileHook(nullptr);
+  ASSERT_TRUE(s.SaveActions());  // so a later save brings them to disk
+  EXPECT_EQ(ReadFile(ActPath()), s.WriteActionText());
 }
 
 TEST_F(ActionFileTest, FullDiskDuringTheWriteLeavesTheOldFileWhole) {
@@ -325,14 +343,15 @@ TEST_F(ActionFileTest, FullDiskDuringTheWriteLeavesTheOldFileWhole) {
   ASSERT_EQ(symlink("/dev/full", (ActPath() + ".new").c_str()), 0);
   EXPECT_FALSE(s.SaveActions());
   EXPECT_EQ(ReadFile(ActPath()), before);
+  ExpectSaveErrorShown(ActPath());
   ASSERT_TRUE(s.SaveActions());  // the next save works again
   EXPECT_EQ(ReadFile(ActPath()), before);
 }
 
-TEST_F(ActionFileTest, UnwritableDirectoryIsReportedByTheResultOnly) {
+TEST_F(ActionFileTest, UnwritableDirectoryIsShownToTheUser) {
   ActionSettings s(dir_ + "missing/", &platform_);
   EXPECT_FALSE(s.SaveActions());
-  EXPECT_TRUE(Shown().empty());
+  ExpectSaveErrorShown(dir_ + "missing/Klingo.Act");
 }
 
 TEST_F(ActionFileTest, CopyHoldsEntriesAndSettingsButNoVolumesAndNoDde) {

@@ -1,6 +1,6 @@
 // Klingo.Act on the Windows side: read through the C library, written beside the old file
 // and put in its place with MoveFileEx, CR LF line ends; a save that cannot be made leaves
-// the old file whole and reports nothing.
+// the old file whole and is shown to the user with the file's path.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -82,7 +82,17 @@ TEST_F(ActionFileWin32, PreviousVersionIsAnnouncedAndRewrittenInPlace) {
   EXPECT_EQ(settings.WriteActionText(), again.WriteActionText());
 }
 
-TEST_F(ActionFileWin32, SaveThatCannotBeMadeLeavesTheOldFile) {
+// Exactly one message, naming the file, for one failed save.
+void ExpectOneSaveError(const std::string& path) {
+  ASSERT_EQ(1u, Shown().size());
+  EXPECT_EQ(MessageOwner::MainWindow, Shown()[0].owner);
+  EXPECT_EQ(0, Shown()[0].text.find("Emergency: The file " + path + " (ring alerts and actions) could not"))
+      << Shown()[0].text;
+  EXPECT_EQ("Errormessage Klingo-Guard", Shown()[0].caption);
+  Shown().clear();
+}
+
+TEST_F(ActionFileWin32, SaveThatCannotBeMadeLeavesTheOldFileAndIsShown) {
   const std::string act = Dir() + "Klingo.Act";
   const std::string old = "# 2 0 1 0 24 0 0 0 0\r\n<other calls>|OLD.WAV|0|0\r\n";
 
@@ -91,6 +101,7 @@ TEST_F(ActionFileWin32, SaveThatCannotBeMadeLeavesTheOldFile) {
     ActionSettings settings(Dir() + "missing\\", nullptr);
     EXPECT_FALSE(settings.SaveActions());
     EXPECT_FALSE(Present(Dir() + "missing"));
+    ExpectOneSaveError(Dir() + "missing\\Klingo.Act");
   }
 
   // The directory refuses the new file (here: a folder of its name).
@@ -101,6 +112,7 @@ TEST_F(ActionFileWin32, SaveThatCannotBeMadeLeavesTheOldFile) {
     CopyField(settings.Actions[0].Programm, "NEW.WAV");
     EXPECT_FALSE(settings.SaveActions());
     EXPECT_EQ(old, Bytes(act));
+    ExpectOneSaveError(act);
     ASSERT_TRUE(RemoveDirectoryA((act + ".new").c_str()));
   }
 
@@ -114,12 +126,13 @@ TEST_F(ActionFileWin32, SaveThatCannotBeMadeLeavesTheOldFile) {
     EXPECT_FALSE(settings.SaveActions());
     EXPECT_EQ(old, Bytes(act));
     EXPECT_FALSE(Present(act + ".new"));
+    ExpectOneSaveError(act);
     CloseHandle(held);
 
     EXPECT_TRUE(settings.SaveActions());
     EXPECT_NE(std::string::npos, Bytes(act).find("\r\n<other calls>|NEW.WAV|0|0\r\n"));
   }
-  EXPECT_TRUE(Shown().empty()) << "a failed save of Klingo.Act reports nothing";
+  EXPECT_TRUE(Shown().empty()) << "a save that succeeds reports nothing";
 }
 
 }  // namespace

@@ -517,8 +517,9 @@ TEST(LangDialogs, EnglishTemplatesHaveTheirControls) {
 }
 
 // The same controls in the same order in both libraries; only the German special-settings
-// dialogs add the reject-cause list 231 (with its label) at the end, and only the German
-// double-click dialog offers its second choice (the D-Info look-up).
+// dialogs add the reject-cause list 231 (with its label) at the end, the German general
+// options their information button 782, and only the German double-click dialog offers its
+// second choice (the D-Info look-up).
 TEST(LangDialogs, GermanTemplatesHaveTheSameControls) {
   LangLibrary en("klingo32e.dll");
   LangLibrary de("klingo32d.dll");
@@ -537,6 +538,12 @@ TEST(LangDialogs, GermanTemplatesHaveTheSameControls) {
       EXPECT_EQ(gc[ec.size()].kind, Kind::Text);
       EXPECT_EQ(gc[ec.size() + 1].kind, Kind::DropList);
       EXPECT_EQ(gc[ec.size() + 1].id, 231);
+      gc.resize(ec.size());
+    }
+    if (id == 900) {
+      ASSERT_EQ(gc.size(), ec.size() + 1) << "German dialog " << id;
+      EXPECT_EQ(gc[ec.size()].kind, Kind::Push);
+      EXPECT_EQ(gc[ec.size()].id, 782);
       gc.resize(ec.size());
     }
     ASSERT_EQ(gc.size(), ec.size()) << "German dialog " << id;

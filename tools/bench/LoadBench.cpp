@@ -1,0 +1,266 @@
+// Load and soak of the real program on the simulated line (under Wine; tools/bench/load runs
+// it). Not a test: it prints figures.
+//
+//   klingo_load load N RATE        N calls at RATE calls per second, with the driver's signal
+//                                  on and then off: calls placed, listed, logged, answered,
+//                                  and the median and 99th percentile from the CONNECT_IND
+//                                  being queued to the CONNECT_RESP being sent (capisim.log)
+//   klingo_load soak N RATE        N calls at RATE; at the start, every 1000 calls and at the
+//                                  end the process's GDI and USER objects, handles and private
+//                                  bytes (the list is emptied before each reading, so that
+//                                  the calls it holds on purpose do not count)
+//
+// Every call comes from its own number (load) or from one of 100 numbers (soak, so that the
+// directory stays small), rings for one second and ends by itself; the settings answer each
+// call at once (no F12 deferral).
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Harness.h"
+
+using namespace e2e;
+
+namespace {
+
+const DWORD kStart = 20000;
+
+std::string Number(int i, bool fewNumbers) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "0451%06d", fewNumbers ? i % 100 : i);
+  return buf;
+}
+
+bool StartProgram(ProgramDir& dir, Klingo& k, bool signal) {
+  if (!dir.Complete()) {
+    std::printf("missing: %s\n", dir.Missing().c_str());
+    return false;
+  }
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", "$X 61"}));
+  dir.Write("Klingo.Act", "# 2 0 1 0 8 0 0 0 0\r\n");  // short alert, no extra display
+  dir.Line(std::string("set signal=") + (signal ? "1" : "0"));
+  SetDriverLoadOrder("native,builtin");
+  if (!k.Start(dir, "nolarge", {})) return false;
+  if (!k.WaitMainWindow(kStart)) return false;
+  return dir.WaitLog("GET .*LISTEN_CONF num=1", kStart);
+}
+
+// Places the calls at the rate, keeping the harness's messages moving.
+void PlaceCalls(const ProgramDir& dir, int from, int to, double rate, bool fewNumbers) {
+  DWORD t0 = GetTickCount();
+  for (int i = from; i < to; ++i) {
+    DWORD due = t0 + static_cast<DWORD>((i - from) * 1000.0 / rate);
+    while (static_cast<long>(GetTickCount() - due) < 0) Pump(2);
+    dir.Line("call " + Number(i, fewNumbers) + " 5 ring=1");
+  }
+}
+
+struct CallTimes {
+  long queued = -1, fetched = -1, answered = -1;
+  std::string plci;
+};
+
+long Percentile(std::vector<long> v, double p) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  size_t i = static_cast<size_t>(p * (v.size() - 1) + 0.5);
+  return v[std::min(i, v.size() - 1)];
+}
+
+int RunLoad(int n, double rate, bool signal) {
+  ProgramDir dir(std::string("load-") + (signal ? "signal" : "poll"));
+  Klingo k;
+  if (!StartProgram(dir, k, signal)) {
+    std::printf("the program did not start listening\n");
+    return 1;
+  }
+  size_t logStart = dir.LogLines().size();
+  DWORD t0 = GetTickCount();
+  PlaceCalls(dir, 0, n, rate, false);
+  // every call ends after its second of ringing; give the program time to take the last
+  WaitUntil([&] { return dir.LogMatches("CALL app=0 id=c" + std::to_string(n) + " .*state=ended", logStart).size() > 0; },
+            60000);
+  Pump(2000);
+  DWORD elapsed = GetTickCount() - t0;
+
+  std::map<std::string, CallTimes> calls;  // by calling number
+  std::map<std::string, std::string> numberOfPlci;
+  for (const std::string& line : dir.LogLines()) {
+    std::string from = LogField(line, "from");
+    if (line.find(" CALL app=0 ") != std::string::npos && line.find("state=ringing") != std::string::npos)
+      calls[from].queued = LogTime(line);
+    else if (line.find(" GET app=1 name=CONNECT_IND ") != std::string::npos) {
+      std::string num = LogField(line, "calling");
+      calls[num].fetched = LogTime(line);
+      calls[num].plci = LogField(line, "plci");
+      numberOfPlci[calls[num].plci] = num;
+    } else if (line.find(" PUT app=1 name=CONNECT_RESP ") != std::string::npos) {
+      auto it = numberOfPlci.find(LogField(line, "plci"));
+      if (it != numberOfPlci.end() && calls[it->second].answered < 0) calls[it->second].answered = LogTime(line);
+    }
+  }
+  int placed = 0, answered = 0;
+  std::vector<long> delays;
+  for (int i = 0; i < n; ++i) {
+    auto it = calls.find(Number(i, false));
+    if (it == calls.end() || it->second.queued < 0) continue;
+    ++placed;
+    if (it->second.answered >= 0) {
+      ++answered;
+      delays.push_back(it->second.answered - it->second.queued);
+    }
+  }
+  size_t listed = k.Lines().size();
+  k.Exit();
+  std::string tel = dir.Read("Klingo.tel");
+  size_t logged = static_cast<size_t>(std::count(tel.begin(), tel.end(), '\n'));
+  if (logged > 0) --logged;  // the header
+  std::printf("signal %-3s  placed %5d  listed %5zu  logged %5zu  answered %5d  "
+              "queued->CONNECT_RESP median %4ld ms  p99 %4ld ms  max %4ld ms  (%d calls in %.1f s)\n",
+              signal ? "on" : "off", placed, listed, logged, answered, Percentile(delays, 0.5),
+              Percentile(delays, 0.99), delays.empty() ? -1 : *std::max_element(delays.begin(), delays.end()),
+              n, elapsed / 1000.0);
+  std::fflush(stdout);
+  return placed == n && answered == n && listed == static_cast<size_t>(n) && logged == static_cast<size_t>(n) ? 0 : 1;
+}
+
+// Under Wine a Windows process is a Linux process too; its /proc entry (Z:\proc) gives the
+// memory and the file handles that Wine's own counters do not report for another process.
+struct UnixFigures {
+  long pid = -1;
+  long privateKb = -1, rssKb = -1, threads = -1, fds = -1;
+};
+
+std::string ReadSmall(const std::string& path) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "";
+  std::string out;
+  char buf[4096];
+  DWORD got = 0;
+  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
+  CloseHandle(h);
+  return out;
+}
+
+long Field(const std::string& text, const std::string& key) {
+  size_t at = text.find(key);
+  return at == std::string::npos ? -1 : std::atol(text.c_str() + at + key.size());
+}
+
+UnixFigures FiguresOf(const std::string& programDir) {
+  UnixFigures f;
+  WIN32_FIND_DATAA fd;
+  HANDLE find = FindFirstFileA("Z:\\proc\\*", &fd);
+  if (find == INVALID_HANDLE_VALUE) return f;
+  do {
+    if (fd.cFileName[0] < '0' || fd.cFileName[0] > '9') continue;
+    std::string base = std::string("Z:\\proc\\") + fd.cFileName + "\\";
+    std::string cmd = ReadSmall(base + "cmdline");
+    std::replace(cmd.begin(), cmd.end(), '\0', ' ');
+    if (cmd.find("klingo32.exe") == std::string::npos || cmd.find(programDir) == std::string::npos) continue;
+    f.pid = std::atol(fd.cFileName);
+    std::string rollup = ReadSmall(base + "smaps_rollup");
+    long clean = Field(rollup, "Private_Clean:"), dirty = Field(rollup, "Private_Dirty:");
+    if (clean >= 0 && dirty >= 0) f.privateKb = clean + dirty;
+    std::string status = ReadSmall(base + "status");
+    f.rssKb = Field(status, "VmRSS:");
+    f.threads = Field(status, "Threads:");
+    long fds = 0;
+    WIN32_FIND_DATAA e;
+    HANDLE h = FindFirstFileA((base + "fd\\*").c_str(), &e);
+    if (h != INVALID_HANDLE_VALUE) {
+      do
+        if (e.cFileName[0] != '.') ++fds;
+      while (FindNextFileA(h, &e));
+      FindClose(h);
+      f.fds = fds;
+    }
+    break;
+  } while (FindNextFileA(find, &fd));
+  FindClose(find);
+  return f;
+}
+
+// Windows and their children owned by the process: the USER objects we can see from outside.
+size_t CountWindows(HWND w) {
+  size_t n = 1;
+  for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) n += CountWindows(c);
+  return n;
+}
+
+void PrintResources(const Klingo& k, const ProgramDir& dir, int calls) {
+  DWORD gdi = GetGuiResources(k.Process(), GR_GDIOBJECTS);
+  DWORD user = GetGuiResources(k.Process(), GR_USEROBJECTS);
+  PROCESS_MEMORY_COUNTERS_EX mem{};
+  mem.cb = sizeof mem;
+  GetProcessMemoryInfo(k.Process(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&mem), sizeof mem);
+  size_t windows = 0;
+  for (HWND w : k.Windows()) windows += CountWindows(w);
+  // the program directory's name as the Linux side shows it in the command line
+  std::string name = dir.Dir();
+  if (!name.empty() && name.back() == '\\') name.pop_back();
+  name = name.substr(name.find_last_of('\\') + 1);
+  UnixFigures u = FiguresOf(name);
+  std::printf("after %6d calls: GetGuiResources GDI %lu USER %lu, private bytes %zu (Windows view); "
+              "windows %zu; Linux process %ld: private %ld kB, RSS %ld kB, threads %ld, open files %ld\n",
+              calls, gdi, user, static_cast<size_t>(mem.PrivateUsage), windows, u.pid, u.privateKb, u.rssKb,
+              u.threads, u.fds);
+  std::fflush(stdout);
+}
+
+int RunSoak(int n, double rate) {
+  ProgramDir dir("soak");
+  Klingo k;
+  if (!StartProgram(dir, k, true)) {
+    std::printf("the program did not start listening\n");
+    return 1;
+  }
+  HWND main = k.MainWindow();
+  PrintResources(k, dir, 0);
+  size_t logStart = dir.LogLines().size();
+  for (int done = 0; done < n;) {
+    int next = std::min(n, done + 1000);
+    PlaceCalls(dir, done, next, rate, true);
+    WaitUntil([&] { return dir.LogMatches("CALL app=0 id=c" + std::to_string(next) + " .*state=ended", logStart).size() > 0; },
+              60000);
+    Pump(1500);
+    size_t listed = k.Lines().size();
+    PostMessageA(main, WM_COMMAND, 127, 0);  // delete the list: its lines are wanted, not a leak
+    Pump(500);
+    std::printf("  %zu of %d calls listed;  ", listed, next - done);
+    PrintResources(k, dir, next);
+    done = next;
+  }
+  k.Exit();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: klingo_load load|soak N RATE\n");
+    return 2;
+  }
+  std::string mode = argv[1];
+  int n = std::atoi(argv[2]);
+  double rate = std::atof(argv[3]);
+  if (n <= 0 || rate <= 0) return 2;
+  SYSTEM_INFO si{};
+  GetSystemInfo(&si);
+  std::printf("%s: %d calls at %.1f per second (%lu processors)\n", mode.c_str(), n, rate, si.dwNumberOfProcessors);
+  if (mode == "load") {
+    int rc = RunLoad(n, rate, true);
+    rc |= RunLoad(n, rate, false);
+    return rc;
+  }
+  if (mode == "soak") return RunSoak(n, rate);
+  return 2;
+}
