@@ -1,67 +1,56 @@
 #include "app/CapiMonitor.h"
 
-#include <memory>
-
 #include "capi/CAPIAccess.h"
 #include "link/ISDNLinkBase.h"
 #include "monitor/Klingowatch.h"
+#include "monitor/MonitorRegistration.h"
 
 namespace {
-// The process-wide access object and monitor link; at most one of each.
-std::unique_ptr<CAPIAccess> g_access;
-std::unique_ptr<Klingowatch> g_link;
+// The process-wide access object and monitor link (at most one of each) with their watch.
+MonitorRegistration g_monitor;
 // A command that had to wait for the end of a dispatch.
 HWND g_deferredWindow = nullptr;
 int g_deferredCommand = 0;
+
+CAPIAccess* Access() { return g_monitor.Access(); }
+Klingowatch* Link() { return g_monitor.Link(); }
 }  // namespace
 
 namespace CapiMonitor {
 
 int InstalledVersion() { return CAPIAccess::InstalledVersion(); }
 
-bool HasAccess() { return g_access != nullptr; }
+bool HasAccess() { return Access() != nullptr; }
+bool CreateAccess(TraceLog* trace) { return g_monitor.CreateAccess(trace); }
+void DestroyAccess() { g_monitor.DestroyAccess(); }
 
-bool CreateAccess(TraceLog* trace) {
-  if (g_access != nullptr) return true;
-  g_access = std::make_unique<CAPIAccess>(1, 3, 2048, trace);
-  if (!g_access->IsValid()) g_access.reset();
-  return g_access != nullptr;
-}
-
-void DestroyAccess() {
-  // The link sends through the access: it never outlives it.
-  g_link.reset();
-  g_access.reset();
-}
-
-bool AccessRegistered() { return g_access != nullptr && g_access->IsRegistered(); }
+bool AccessRegistered() { return Access() != nullptr && Access()->IsRegistered(); }
 // This program binds only the CAPI 2.0 library.
-bool IsCapi20() { return g_access != nullptr; }
+bool IsCapi20() { return Access() != nullptr; }
 
-std::string ManufacturerText() { return g_access != nullptr ? g_access->GetManufacturer() : ""; }
-std::string VersionText() { return g_access != nullptr ? g_access->GetVersion() : ""; }
-std::string SerialNumberText() { return g_access != nullptr ? g_access->GetSerialNo() : ""; }
+std::string ManufacturerText() { return Access() != nullptr ? Access()->GetManufacturer() : ""; }
+std::string VersionText() { return Access() != nullptr ? Access()->GetVersion() : ""; }
+std::string SerialNumberText() { return Access() != nullptr ? Access()->GetSerialNo() : ""; }
 
-bool HasLink() { return g_link != nullptr; }
+bool HasLink() { return Link() != nullptr; }
+void CreateLink(TraceLog* trace) { g_monitor.CreateLink(trace); }
+void DestroyLink() { g_monitor.DestroyLink(); }
 
-void CreateLink(TraceLog* trace) {
-  g_link.reset();
-  if (g_access == nullptr) return;
-  g_link = std::make_unique<Klingowatch>(g_access.get(), trace);
-}
-
-void DestroyLink() { g_link.reset(); }
-
-bool CallUnanswered() { return g_link != nullptr && g_link->IsConnected() && !g_link->IsAnswered(); }
+bool CallUnanswered() { return Link() != nullptr && Link()->AnyCallUnanswered(); }
 void ConnectResp(int reject) {
-  if (g_link != nullptr) g_link->ConnectResp(reject);
+  if (Link() != nullptr) Link()->AnswerRingingCall(reject);
 }
 void DisconnectRequest(int how) {
-  if (g_link != nullptr) g_link->DisconnectRequest(how);
+  if (Link() != nullptr) Link()->HangUpCall(how);
 }
+int IgnoreRingingCalls() { return Link() != nullptr ? Link()->IgnoreRingingCalls() : 0; }
+
+bool DriverDown() { return g_monitor.IsDown(); }
+bool Supervise(TraceLog* trace) { return g_monitor.Supervise(GetTickCount(), trace); }
 
 void GetAndDisp() {
-  ISDNLinkBase::GetAndDisp();
+  for (int round = 0; round < kRoundsPerPoll; ++round)
+    if (ISDNLinkBase::DispatchRound() == 0) break;
   if (g_deferredWindow != nullptr && !ISDNLinkBase::Dispatching()) {
     HWND window = g_deferredWindow;
     g_deferredWindow = nullptr;

@@ -1,5 +1,15 @@
 // The CAPI side as the main window drives it: the process-wide access object and the
 // monitor link, created, used and destroyed through these calls only.
+//
+// Several calls may be in progress at once (the monitor link opens a link per call, see
+// Klingowatch.h): ConnectResp and DisconnectRequest act on the newest ringing call (an
+// unwanted call whose automatic reject is on its way first; the hang-up on the call that
+// answer accepted), CallUnanswered asks about every call. A poll drains the driver's queue
+// (at most kRoundsPerPoll rounds of one message per access).
+//
+// The access, the link and the driver watch that registers again when the driver stops
+// working under the program live in MonitorRegistration (monitor/MonitorRegistration.h);
+// Supervise runs its watch.
 #pragma once
 
 #include <windows.h>
@@ -29,13 +39,23 @@ bool HasLink();
 // Destroys the link (when any) and creates a new monitor link on the access.
 void CreateLink(TraceLog* trace);
 void DestroyLink();
-// The link's current call has not been answered yet.
+// Some call in progress has not been answered yet.
 bool CallUnanswered();
 void ConnectResp(int reject);
 void DisconnectRequest(int how);
+// The end of the ringing phase: every call still deferred is answered with ignore. Gives
+// how many were answered.
+int IgnoreRingingCalls();
 
-// Fetches and dispatches waiting CAPI messages (one per access).
+// Fetches and dispatches waiting CAPI messages until the queues are empty (bounded).
+constexpr int kRoundsPerPoll = 32;
 void GetAndDisp();
+
+// The driver watch (see above); also gives up calls the line has forgotten. Call it from the
+// timer. True when DriverDown changed.
+bool Supervise(TraceLog* trace);
+// The driver is not reachable and the monitor is waiting to register again.
+bool DriverDown();
 
 // True while a message handler runs; it may be waiting in a message box, whose loop also
 // carries out posted commands.

@@ -296,14 +296,30 @@ void MonitorApp::UpdateTrayTip() {
   tray_.SetTip(TrayTipText(call, Config().ShowCalledNumber != 0, Config().OwnNumbers).c_str());
 }
 
+// The ringing phase of every call so far ends: each call still deferred is ignored (an
+// unwanted one whose reject is on its way is left to it).
 void MonitorApp::AnrufBeendet() {
-  if (AlertPending && CapiMonitor::HasLink() && CapiMonitor::CallUnanswered()) {
-    if (CapiMonitor::IsCapi20()) CapiMonitor::ConnectResp(1);
-    if (Config().InitAfterEveryCall) zWindow::PostCommand(kCmdRecreateMonitor, 0);
+  if (AlertPending && CapiMonitor::HasLink() && CapiMonitor::CallUnanswered() &&
+      CapiMonitor::IsCapi20()) {
+    if (CapiMonitor::IgnoreRingingCalls() > 0 && Config().InitAfterEveryCall)
+      zWindow::PostCommand(kCmdRecreateMonitor, 0);
   }
   AlertPending = 0;
   EnableMenuItemById(kCmdReject, false);
   RedrawMenuBar();
+}
+
+// While the driver is not reachable the caption and the tray tip say so; afterwards both
+// show the program's name again.
+void MonitorApp::ShowDriverState() {
+  if (CapiMonitor::DriverDown()) {
+    std::string text = std::string(TitleText_) + " - " + LangText(2690);
+    SetText(text.c_str());
+    tray_.SetTip(text.c_str());
+  } else {
+    SetText(TitleText_);
+    tray_.SetTip(TitleText_);
+  }
 }
 
 void MonitorApp::PostCommand(int commandId, long lParam) {
@@ -403,6 +419,7 @@ LRESULT MonitorApp::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
           std::snprintf(TitleText_, sizeof TitleText_, "%s", LangText(101).c_str());
           SetText(TitleText_);
           tray_.SetTip(TitleText_);
+          if (CapiMonitor::DriverDown()) ShowDriverState();
           StoreWindowPos(true);
           Show(SW_SHOWNORMAL);
           if (ListBoxHandle() != nullptr) listBox_->Focus();

@@ -91,6 +91,8 @@ class MonitorApp : public zAppFrame,
   // The double-click action for the selected line (DoubleClickActionWin32.cpp); nothing
   // without a selected call.
   void RunDoubleClickAction();
+  // The caption and the tray tip tell whether the CAPI driver is reachable.
+  void ShowDriverState();
   int LineHeight() const;
 
   // MonitorWindow

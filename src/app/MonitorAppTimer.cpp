@@ -23,6 +23,8 @@ void MonitorApp::OnTimer(UINT_PTR timerId) {
   // 2. CAPI messages on every second run.
   std::uint32_t r = runCounter_++;
   if (r % 2 == 1) CapiMonitor::GetAndDisp();
+  // A driver that stopped working is registered with again; forgotten calls are given up.
+  if (CapiMonitor::Supervise(trace_.get())) ShowDriverState();
 
   // 3. The serial port of the double-click action closes after its countdown.
   if (ComCloseTicks > 0 && ComPortHandle != INVALID_HANDLE_VALUE) {
@@ -45,7 +47,8 @@ void MonitorApp::OnTimer(UINT_PTR timerId) {
   }
 
   // 7. Waiting for the CAPI interface after the start.
-  if (startupPhase_ && !CapiMonitor::HasLink()) StartupWait();
+  // (A registration refused at the start is tried again by the driver watch instead.)
+  if (startupPhase_ && !CapiMonitor::HasLink() && !CapiMonitor::DriverDown()) StartupWait();
   if (!timer_.IsRunning()) return;  // the start-up failed: the program ends
 
   // 8. D-Info, when it is to run with the monitor, is tried again during the start-up; a

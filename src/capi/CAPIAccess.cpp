@@ -8,15 +8,16 @@
 #include "util/UserMessage.h"
 
 CAPIAccess::CAPIAccess(int maxLogicalConnections, int maxB3Blocks, int maxB3DataLen,
-                       TraceLog* trace)
+                       TraceLog* trace, bool showErrors)
     : trace_(trace), nAnzahlB3Data(maxB3Blocks), nMaxLenB3Data(maxB3DataLen) {
-  binding_ = new CAPIFunctions(trace, true);
+  binding_ = new CAPIFunctions(trace, showErrors);
   if (!binding_->IsValid()) return;
   bool tracing = TracingOn() && trace_;
   if (!binding_->Installed()) {
     if (tracing) trace_->Write("CAPIAccess: not installed\n");
-    ShowMessageBox(MessageOwner::None, "Die ISDN-CAPI-Schnittstelle ist nicht installiert",
-                   "Fataler Fehler", kMbOk | kMbIconExclamation);
+    if (showErrors)
+      ShowMessageBox(MessageOwner::None, "Die ISDN-CAPI-Schnittstelle ist nicht installiert",
+                     "Fataler Fehler", kMbOk | kMbIconExclamation);
     return;
   }
   std::uint32_t r = binding_->Register(1024 + 1024 * (std::uint32_t)maxLogicalConnections,
@@ -27,8 +28,9 @@ CAPIAccess::CAPIAccess(int maxLogicalConnections, int maxB3Blocks, int maxB3Data
     char text[80];
     std::snprintf(text, sizeof text, "CAPI-Registrierung ist gescheitert (%d)\n", (int)r);
     if (tracing) trace_->WriteText(text);
-    ShowMessageBox(MessageOwner::None, text, "Klingopp: Fataler Fehler",
-                   kMbOk | kMbIconExclamation);
+    if (showErrors)
+      ShowMessageBox(MessageOwner::None, text, "Klingopp: Fataler Fehler",
+                     kMbOk | kMbIconExclamation);
     return;
   }
   if (tracing) trace_->Write("Register() - AppId = %d", (int)applId_);
@@ -87,12 +89,25 @@ std::uint16_t CAPIAccess::NextMessageNumber() {
 
 std::uint32_t CAPIAccess::PutMessage(void* message) {
   if (!registered_) return kNotRegistered;
-  return binding_->PutMessage(applId_, message);
+  std::uint32_t r = binding_->PutMessage(applId_, message);
+  Note(r);
+  return r;
 }
 
 std::uint32_t CAPIAccess::GetMessage(void** message) {
   if (!registered_) return kNotRegistered;
-  return binding_->GetMessage(applId_, message);
+  std::uint32_t r = binding_->GetMessage(applId_, message);
+  Note(r);
+  return r;
+}
+
+bool CAPIAccess::IsDriverFailure(std::uint32_t r) {
+  return r == 0x1101 || r == 0x1108 || r == 0x1109 || r == 0x110A || r == 0x110B;
+}
+
+void CAPIAccess::Note(std::uint32_t r) {
+  if (r == 0x1105) queueOverflowed_ = true;
+  if (IsDriverFailure(r) && driverFailure_ == 0) driverFailure_ = r;
 }
 
 int CAPIAccess::GetMaxLenB3Data() {

@@ -1,6 +1,9 @@
 // The program's registration as a CAPI application: owns the binding, keeps the
 // application id, the message-number counter and the two small buffers, and forwards
-// messages to and from the driver.
+// messages to and from the driver. It also remembers what the driver said about the
+// registration since it was made: a result of GET/PUT that means the application is gone or
+// the driver broke, and a reported queue overflow (messages lost). The monitor reads both
+// to register again or to re-synchronise.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +17,10 @@ class CAPIAccess {
   static constexpr int kBufferSize = 180;   // largest message the program builds
   static constexpr std::uint32_t kNotRegistered = 4711;
 
-  CAPIAccess(int maxLogicalConnections, int maxB3Blocks, int maxB3DataLen, TraceLog* trace);
+  // With showErrors off (a quiet re-registration) no failure is shown in a message box;
+  // the trace lines are written all the same.
+  CAPIAccess(int maxLogicalConnections, int maxB3Blocks, int maxB3DataLen, TraceLog* trace,
+             bool showErrors = true);
   ~CAPIAccess();
   CAPIAccess(const CAPIAccess&) = delete;
   CAPIAccess& operator=(const CAPIAccess&) = delete;
@@ -36,6 +42,14 @@ class CAPIAccess {
   std::uint32_t PutMessage(void* message);
   std::uint32_t GetMessage(void** message);
 
+  // The first GET/PUT result that means the registration is lost (0x1101 illegal
+  // application, 0x1108 OS resource error, 0x1109 not installed, 0x110A, 0x110B), or 0.
+  std::uint32_t DriverFailure() const { return driverFailure_; }
+  // CAPI_GET_MESSAGE reported a queue overflow (0x1105) since the last ClearQueueOverflow.
+  bool QueueOverflowed() const { return queueOverflowed_; }
+  void ClearQueueOverflow() { queueOverflowed_ = false; }
+  static bool IsDriverFailure(std::uint32_t result);
+
   int GetMaxLenB3Data();
   int GetMaxCountB3Blocks();
   std::uint8_t* AllocDataBlock();
@@ -56,4 +70,8 @@ class CAPIAccess {
   std::uint8_t* requestBuffer_ = nullptr;
   CAPIFunctions* binding_;  // owned
   std::uint16_t messageNumber_ = 0;
+  std::uint32_t driverFailure_ = 0;
+  bool queueOverflowed_ = false;
+
+  void Note(std::uint32_t result);
 };

@@ -189,6 +189,9 @@ void MonitorConfig::Load() {
     }
     smallfile_os::Close(h);
     ReadText(data.data(), data.size());
+    // The look-up index is built now, not by the first call: with a large directory that
+    // call would wait for it.
+    Directory.BuildIndex();
   } else {
     // Missing is a first start; there but not readable is not (see SaveConfig).
     int ignored = 0;

@@ -155,9 +155,12 @@ void ISDNLinkBase::SendSimple(std::uint8_t command, std::uint8_t subcommand, std
 
 bool ISDNLinkBase::Dispatching() { return g_fetching; }
 
-void ISDNLinkBase::GetAndDisp() {
-  if (!g_firstLink || !g_firstLink->access_ || g_fetching) return;
+void ISDNLinkBase::GetAndDisp() { DispatchRound(); }
+
+int ISDNLinkBase::DispatchRound() {
+  if (!g_firstLink || !g_firstLink->access_ || g_fetching) return 0;
   g_fetching = true;
+  int fetched = 0;
   // Each access is asked once per call, so one call fetches at most one message from it.
   std::vector<CAPIAccess*> asked;
   ISDNLinkBase* link = g_firstLink;
@@ -175,28 +178,106 @@ void ISDNLinkBase::GetAndDisp() {
       while (link && link->access_ == access && !link->valid_) link = link->next_;
       continue;
     }
+    ++fetched;
     std::uint8_t* message = (std::uint8_t*)raw;
     if (Get16(message) < kHeaderSize) {
       g_fetching = false;
-      return;
+      return fetched;
     }
     bool accepted = false;
+    ISDNLinkBase* first = nullptr;  // the access's first link
     for (ISDNLinkBase* k = link; k; k = k->next_) {
       if (k->access_ != access) continue;
+      if (!first) first = k;
       if (k->ProcessMessage(message, message + kHeaderSize)) {
         k->NachVerarbeitung();
         accepted = true;
         break;
       }
     }
+    if (!accepted && first) accepted = first->TakeUnclaimedMessage(message, message + kHeaderSize);
     // A handler may have destroyed links; the chain is walked again from its head.
-    if (!accepted && g_firstLink && g_firstLink->trace_)
-      g_firstLink->trace_->Write("\n-->> GetAndDisp( %s, %s ) nobody accepted!",
-                                 TraceLog::CommandName(message[4]).c_str(),
-                                 TraceLog::SubcommandName(message[5]).c_str());
+    TraceLog* trace = g_firstLink ? g_firstLink->trace_ : nullptr;
+    if (!accepted) {
+      if (trace)
+        trace->Write("\n-->> GetAndDisp( %s, %s ) nobody accepted!",
+                     TraceLog::CommandName(message[4]).c_str(),
+                     TraceLog::SubcommandName(message[5]).c_str());
+      if (AnswerUnclaimed(access, message, trace) && trace)
+        trace->Write("\n-->> GetAndDisp(): answered for nobody");
+    }
     link = g_firstLink;
   }
   g_fetching = false;
+  return fetched;
+}
+
+bool ISDNLinkBase::AnswerUnclaimed(CAPIAccess* access, const std::uint8_t* message,
+                                   TraceLog* trace) {
+  std::uint16_t total = Get16(message);
+  std::uint8_t subcommand = message[5] & 0x0F;
+  std::uint8_t command = message[4] == kCmdInfoDriver ? (std::uint8_t)kCmdInfo : message[4];
+  if (subcommand != kInd || total < kHeaderSize + 4) return false;
+  const std::uint8_t* params = message + kHeaderSize;
+  std::size_t paramLength = total - kHeaderSize;
+  // The response's parameters after the PLCI/NCCI (or controller) that it repeats.
+  std::uint8_t tail[8] = {0};
+  std::size_t tailLength = 0;
+  switch (command) {
+    case kCmdConnect:
+      // Reject 1: ignore the call; five empty structs.
+      tail[0] = 1;
+      tailLength = 7;
+      break;
+    case kCmdConnectActive:
+    case kCmdDisconnect:
+    case kCmdInfo:
+    case kCmdConnectB3Active:
+    case kCmdDisconnectB3:
+    case kCmdResetB3:
+    case 0x88:  // CONNECT_B3_T90_ACTIVE
+      break;
+    case kCmdConnectB3:
+      tail[0] = 2;  // reject the B3 connection; empty NCPI
+      tailLength = 3;
+      break;
+    case kCmdFacility:
+      if (paramLength < 6) return false;
+      tail[0] = params[4];  // the selector, then empty response parameters
+      tail[1] = params[5];
+      tailLength = 3;
+      break;
+    case kCmdDataB3:
+      if (paramLength < 12) return false;
+      tail[0] = params[10];  // the data handle
+      tail[1] = params[11];
+      tailLength = 2;
+      break;
+    case kCmdManufacturer:
+      if (paramLength < 8) return false;
+      std::memcpy(tail, params + 4, 4);  // the manufacturer id
+      tailLength = 4;
+      break;
+    default:
+      return false;
+  }
+  std::uint8_t* out = access->GetRequestBuffer();
+  if (!out) return false;
+  std::uint16_t length = (std::uint16_t)(kHeaderSize + 4 + tailLength);
+  Put16(out, length);
+  Put16(out + 2, (std::uint16_t)access->ApplicationId());
+  out[4] = command == kCmdInfo ? (std::uint8_t)kCmdInfoDriver : command;
+  out[5] = 0x83;
+  out[6] = message[6];  // the indication's own message number
+  out[7] = message[7];
+  std::memcpy(out + kHeaderSize, params, 4);
+  std::memcpy(out + kHeaderSize + 4, tail, tailLength);
+  if (trace)
+    trace->Write("\n<<-%ld PutMessage( %s, %s )", (long)Get32(params),
+                 TraceLog::CommandName(command).c_str(), TraceLog::SubcommandName(kResp).c_str());
+  std::uint32_t r = access->PutMessage(out);
+  if (r != 0 && trace) trace->Write("\n\n==> PutMessage( .. ): %s", TraceLog::InfoText(r).c_str());
+  return true;
 }
 
 bool ISDNLinkBase::ProcessMessage(std::uint8_t* message, std::uint8_t* params) {
@@ -207,6 +288,8 @@ bool ISDNLinkBase::ProcessMessage(std::uint8_t* message, std::uint8_t* params) {
   MessageView m{message, params,
                 total > kHeaderSize ? (std::size_t)(total - kHeaderSize) : 0};
 
+  // A refused indication belongs to another link's call: this link keeps its own number.
+  std::uint16_t ownIndicationNumber = indicationNumber_;
   if (subcommand == kInd) {
     indicationNumber_ = Get16(message + 6);
   } else if (!connected_) {
@@ -233,6 +316,7 @@ bool ISDNLinkBase::ProcessMessage(std::uint8_t* message, std::uint8_t* params) {
   }
   bool recognised = false;
   bool accepted = Dispatch(m, &recognised);
+  if (!accepted && recognised) indicationNumber_ = ownIndicationNumber;
   if (!recognised) {
     if (trace_)
       trace_->Write("\n\n===> Fehler: unbekannte Message( %s, %s )",

@@ -2,6 +2,14 @@
 // CAPIAccess and sends them, fetches what the driver queued (GetAndDisp, for every link in
 // creation order) and dispatches it to the virtual handlers that the levels above fill.
 // The call-control requests and handlers live here too (ISDNLinkCallControl.cpp).
+//
+// Every indication gets its response, with its own message number. A link that refuses a
+// message keeps the indication number of its own call. A message that no link takes is first
+// offered to the first link of its access (TakeUnclaimedMessage: the monitor link opens a
+// further link there for a second call in progress); an indication nobody takes then is
+// answered here (CONNECT_IND with ignore, every other with its plain response), so that the
+// driver never holds a call or a data block for us that we do not know. A CONNECT_RESP sent
+// later (a deferred answer) carries the number of its CONNECT_IND, whatever came in between.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +44,9 @@ class ISDNLinkBase {
 
   // Fetches at most one message per CAPIAccess and offers it to the links.
   static void GetAndDisp();
+  // The same round; gives the number of messages it fetched (0: every queue was empty, or a
+  // round is already running). A poll repeats it to drain the queues.
+  static int DispatchRound();
   // True while GetAndDisp runs a handler (perhaps inside a message box's own loop): the
   // links and their access must not be destroyed under it.
   static bool Dispatching();
@@ -60,6 +71,8 @@ class ISDNLinkBase {
   std::uint8_t Controller() const { return controller_; }
   std::uint8_t AwaitedCommand() const { return awaitedCommand_; }
   std::uint16_t IndicationNumber() const { return indicationNumber_; }
+  // Message number of the CONNECT_IND of the current incoming call (its CONNECT_RESP's).
+  std::uint16_t ConnectIndNumber() const { return connectIndNumber_; }
   CAPIAccess* Access() const { return access_; }
   std::int32_t LastChargingUnits() const { return lastChargingUnits_; }
 
@@ -112,6 +125,10 @@ class ISDNLinkBase {
   virtual void DatenEmpfangen(const std::uint8_t* data, unsigned length) {}
   virtual void NachDatenEmpfang() {}
   virtual void VerarbeiteDTMF(const char* digits);
+  // A message that no link of this access accepted, offered to the access's first link
+  // (translated to the internal codes already). True when it took the message; the default
+  // takes none, and an indication is then answered by the dispatch.
+  virtual bool TakeUnclaimedMessage(std::uint8_t* message, std::uint8_t* params) { return false; }
 
  protected:
   // Call-control handlers (ISDNLinkCallControl.cpp).
@@ -147,8 +164,11 @@ class ISDNLinkBase {
   std::int32_t ownsTrace_ = 0;
   TraceLog* trace_ = nullptr;
   std::uint8_t* currentMessage_ = nullptr;
+  std::uint16_t connectIndNumber_ = 0;
 
  private:
+  // Sends the response an indication that no link took needs; false when it needs none.
+  static bool AnswerUnclaimed(CAPIAccess* access, const std::uint8_t* message, TraceLog* trace);
   // Checks the fixed fields and the structs of a known message; false = malformed.
   static bool IsKnownMessage(std::uint8_t command, std::uint8_t subcommand, const char** layout);
   bool Dispatch(const capi::MessageView& m, bool* recognised);

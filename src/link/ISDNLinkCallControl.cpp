@@ -137,6 +137,8 @@ void ISDNLinkBase::ConnectResp(int answer) {
     length = 28;
   }
   Put16(lengthField, (std::uint16_t)length);
+  // Its own CONNECT_IND's number, also when the answer comes after other indications.
+  Put16(msg + 6, connectIndNumber_);
   answered_ = 1;
   PutMessage(msg);
 }
@@ -250,6 +252,7 @@ bool ISDNLinkBase::HandleConnectInd(const MessageView& m) {
     if (addInfo[0]) trace_->DumpStruct("Add. Inf", addInfo);
   }
   connected_ = 1;
+  connectIndNumber_ = indicationNumber_;
   int answer = AnkommenderRuf(si, addSi, calledNumber, callingNumber, type);
   if (trace_) trace_->Write("HandleConnectInd, ret = %d, PLCI: %lu\n", answer, (unsigned long)plci_);
   if (answer == 0) {

@@ -42,6 +42,8 @@ class CallerDirectory {
   int Find(const char* number, std::int32_t service, std::int32_t addService) const;
   // Position of the first entry whose pattern equals text as plain text, or -1.
   int FindExactPattern(const char* text) const;
+  // Builds the look-up index now (it is otherwise built by the first look-up after a change).
+  void BuildIndex() const { Index(); }
 
   // Where RememberCaller marks the configuration changed; null = nowhere (MonitorConfig
   // points it at its own Changed).

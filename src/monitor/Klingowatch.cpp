@@ -34,6 +34,14 @@ Klingowatch::Klingowatch(CAPIAccess* access, TraceLog* trace) : ISDNLink(access,
   if (window) window->AnrufBeendet();
 }
 
+Klingowatch::Klingowatch(Klingowatch* owner) : ISDNLink(owner->access_, 0, 0), owner_(owner) {
+  if (owner->trace_) AttachTrace(owner->trace_);
+}
+
+Klingowatch::~Klingowatch() {
+  for (Klingowatch* call : calls_) delete call;
+}
+
 void Klingowatch::ForgetLastCaller() {
   g_lastCaller.clear();
   g_lastCallTime = 0;
@@ -108,6 +116,10 @@ int Klingowatch::AnkommenderRuf(std::uint8_t si, std::uint8_t addSi, char* calle
     trace_->Write("     origin: %s, info: %s\n", callingNumber, typeText);
   }
 
+  serial_ = ++Listener()->nextSerial_;
+  lastActionAt_ = TickCount();
+  rejectPending_ = accepted_ = hangUpSent_ = false;
+
   MonitorWindow* window = GetMonitorWindow();
   std::time_t now = CurrentTime();
   if (window && window->InitAfterEveryCall() && g_lastCaller == callingNumber &&
@@ -130,6 +142,7 @@ int Klingowatch::AnkommenderRuf(std::uint8_t si, std::uint8_t addSi, char* calle
   if (!watched || reject == 0) return (watched && window->RejectWithF12()) ? kNoAnswer : 1;
 
   if (trace_) trace_->Write("\n -->> is not welcome <--\n");
+  rejectPending_ = true;
   window->PostCommand(kRejectCommand, kRejectWithoutAsking);
   return kNoAnswer;
 }
@@ -138,5 +151,128 @@ void Klingowatch::VerbindungWurdeBeendet(std::uint16_t reason) {
   if (trace_)
     trace_->Write("\n\n*%ld* VerbindungWurdeBeendet( %0X ): %s", (long)plci_, reason,
                   TraceLog::InfoText(reason).c_str());
+  rejectPending_ = false;
+  // While another call still rings unanswered, its ringing phase goes on.
+  if (Listener()->AnyCallUnanswered()) return;
   if (MonitorWindow* window = GetMonitorWindow()) window->AnrufBeendet();
+}
+
+bool Klingowatch::TakeUnclaimedMessage(std::uint8_t* message, std::uint8_t* params) {
+  // Every link of the access holds a call: a further call gets a link of its own.
+  if (owner_ || message[4] != capi::kCmdConnect || (message[5] & 0x0F) != capi::kInd)
+    return false;
+  if (calls_.size() >= kMaxCalls) {
+    if (trace_)
+      trace_->Write("\n-->> Klingowatch: no link left for another call (%u in progress)",
+                    CallsInProgress());
+    return false;
+  }
+  Klingowatch* call = new Klingowatch(this);
+  calls_.push_back(call);
+  return call->ProcessMessage(message, params);
+}
+
+std::vector<Klingowatch*> Klingowatch::AllLinks() const {
+  const Klingowatch* l = Listener();
+  std::vector<Klingowatch*> all{const_cast<Klingowatch*>(l)};
+  all.insert(all.end(), l->calls_.begin(), l->calls_.end());
+  return all;
+}
+
+bool Klingowatch::AnyCallUnanswered() const {
+  for (Klingowatch* k : AllLinks())
+    if (k->Ringing()) return true;
+  return false;
+}
+
+unsigned Klingowatch::CallsInProgress() const {
+  unsigned n = 0;
+  for (Klingowatch* k : AllLinks()) n += k->connected_ ? 1 : 0;
+  return n;
+}
+
+Klingowatch* Klingowatch::NewestRinging(bool rejectPendingFirst) const {
+  Klingowatch* oldestUnwanted = nullptr;
+  Klingowatch* newest = nullptr;
+  for (Klingowatch* k : AllLinks()) {
+    if (!k->Ringing()) continue;
+    if (k->rejectPending_ && (!oldestUnwanted || k->serial_ < oldestUnwanted->serial_))
+      oldestUnwanted = k;
+    if (!newest || k->serial_ > newest->serial_) newest = k;
+  }
+  return rejectPendingFirst && oldestUnwanted ? oldestUnwanted : newest;
+}
+
+void Klingowatch::Answer(int answer) {
+  rejectPending_ = false;
+  accepted_ = answer == 0;
+  lastActionAt_ = TickCount();
+  ConnectResp(answer);
+}
+
+void Klingowatch::AnswerRingingCall(int answer) {
+  Klingowatch* call = NewestRinging(true);
+  if (!call) {
+    if (trace_) trace_->Write("\n===> ConnectResp( %d ): no call rings", answer);
+    return;
+  }
+  call->Answer(answer);
+  if (answer == 0) Listener()->toClear_.push_back({call, call->serial_});
+}
+
+void Klingowatch::HangUpCall(int reason) {
+  Klingowatch* l = Listener();
+  while (!l->toClear_.empty()) {
+    std::pair<Klingowatch*, std::uint32_t> next = l->toClear_.front();
+    l->toClear_.erase(l->toClear_.begin());
+    Klingowatch* call = next.first;
+    if (!call->connected_ || call->serial_ != next.second) continue;  // ended meanwhile
+    call->hangUpSent_ = true;
+    call->lastActionAt_ = TickCount();
+    call->DisconnectRequest(reason);
+    return;
+  }
+  // No reject answer waits: the newest call accepted and not cleared yet, else the
+  // listening link as it stands (its last PLCI).
+  Klingowatch* newest = nullptr;
+  for (Klingowatch* k : AllLinks())
+    if (k->connected_ && k->accepted_ && (!newest || k->serial_ > newest->serial_)) newest = k;
+  (newest ? newest : l)->DisconnectRequest(reason);
+}
+
+int Klingowatch::IgnoreRingingCalls() {
+  int n = 0;
+  for (Klingowatch* k : AllLinks()) {
+    if (!k->Ringing() || k->rejectPending_) continue;
+    k->Answer(1);
+    ++n;
+  }
+  return n;
+}
+
+void Klingowatch::CheckCalls() {
+  std::uint32_t now = TickCount();
+  for (Klingowatch* k : AllLinks()) {
+    if (!k->connected_) continue;
+    std::uint32_t elapsed = now - k->lastActionAt_;
+    if (k->Ringing()) {
+      if (elapsed < kMaxRingMs) continue;
+      if (trace_) trace_->Write("\n\n*%ld* Klingowatch: rings too long, ignored", (long)k->plci_);
+      k->Answer(1);
+    } else if (elapsed >= kGiveUpMs) {
+      if (k->accepted_ && !k->hangUpSent_) {
+        k->hangUpSent_ = true;
+        k->lastActionAt_ = now;
+        k->DisconnectRequest(1);
+        continue;
+      }
+      // The line never ended it (its DISCONNECT_IND was lost): the link is free again.
+      if (trace_)
+        trace_->Write("\n\n*%ld* Klingowatch: call given up, the line never ended it",
+                      (long)k->plci_);
+      k->connected_ = 0;
+      k->answered_ = 1;
+      k->rejectPending_ = false;
+    }
+  }
 }

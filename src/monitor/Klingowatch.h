@@ -1,9 +1,30 @@
 // The monitor link: listens for every incoming call, decides whether the user watches it,
 // hands watched calls to the main window's new-call pipeline and answers the call so that
 // it rings on at the other terminals, is ignored or is rejected.
+//
+// Calls that overlap: the link created by the monitor start (the listening link) takes a
+// call itself while it has none. A CONNECT_IND that arrives while it holds one is refused by
+// it and by every busy link after it, and comes back to it as unclaimed: it then opens a
+// further Klingowatch on the same access (a call link, no LISTEN of its own) at the end of
+// the chain and gives the call to that. Idle call links take later calls again, so there
+// are as many links as calls were in progress at once (at most kMaxCalls; beyond that a call
+// is answered with ignore by the dispatch). Every call is evaluated the same way on its own
+// link, with its own PLCI and message numbers, in the order the driver delivered them.
+//
+// The operations the window uses act on the calls as a whole: the reject answer goes to the
+// unwanted call whose automatic reject is on its way (oldest first), else to the newest call
+// still ringing unanswered; the hang-up that follows goes to the call that answer accepted.
+// The end of the ringing phase answers every call still deferred with ignore. A call whose
+// caller hangs up ends the ringing phase only when no other call still rings unanswered.
+//
+// A call the line has forgotten (its DISCONNECT_IND lost) must not hold a link for ever:
+// CheckCalls gives a deferred call up after kMaxRingMs (it is answered with ignore), and an
+// answered one kGiveUpMs after its last answer or request (an accepted call is cleared first).
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "link/ISDNLink.h"
 
@@ -13,9 +34,13 @@ class Klingowatch : public ISDNLink {
   static constexpr long kRejectWithoutAsking = 1111;
   static constexpr unsigned kListenServiceMask = 0x9FFF03FF;  // a CIP mask (bit 31)
   static constexpr unsigned kListenInfoMask = 0x3F;
+  static constexpr unsigned kMaxCalls = 32;             // calls in progress at once
+  static constexpr std::uint32_t kMaxRingMs = 180000;  // the network's own limit (T301)
+  static constexpr std::uint32_t kGiveUpMs = 10000;    // an answered call's DISCONNECT_IND
 
   // Sends the LISTEN requests for CAPI controllers 2 and 1.
   Klingowatch(CAPIAccess* access, TraceLog* trace);
+  ~Klingowatch() override;
 
   void ListenFehler(std::uint16_t info) override;
   int AnkommenderRuf(std::uint8_t si, std::uint8_t addSi, char* calledNumber,
@@ -23,6 +48,25 @@ class Klingowatch : public ISDNLink {
   void VerbindungWurdeBeendet(std::uint16_t reason) override;
   // The monitor has no use for received data.
   void DatenEmpfangen(const std::uint8_t*, unsigned) override {}
+  bool TakeUnclaimedMessage(std::uint8_t* message, std::uint8_t* params) override;
+
+  // --- the calls in progress (on the listening link; a call link asks its owner) ---
+  // Some call has not been answered yet (deferred, or its automatic reject is on its way).
+  bool AnyCallUnanswered() const;
+  // The call links opened so far (idle ones included), and the calls in progress.
+  unsigned CallLinkCount() const { return (unsigned)Listener()->calls_.size(); }
+  unsigned CallsInProgress() const;
+  // The reject command's answer (see above); with answer 0 the call waits for the hang-up.
+  // Nothing is sent when no call rings unanswered.
+  void AnswerRingingCall(int answer);
+  // The hang-up: the call the reject answer accepted (oldest first); else the newest
+  // accepted call still in progress; else the listening link as it stands (its last PLCI).
+  void HangUpCall(int reason);
+  // Every deferred call (not one waiting for its automatic reject) answered with ignore.
+  // Gives how many were answered.
+  int IgnoreRingingCalls();
+  // Gives up calls the line has forgotten (see above). Call it outside the dispatch.
+  void CheckCalls();
 
   // Asks every window on a running screen saver's desktop to close (Win32 shell).
   static void CloseScreenSaver();
@@ -34,4 +78,27 @@ class Klingowatch : public ISDNLink {
   // into its %X and %s places. Other conversions are copied as they stand.
   static std::string FormatListenError(const std::string& format, unsigned info,
                                        const std::string& infoText);
+
+ private:
+  // A call link on the owner's access, for one call at a time.
+  explicit Klingowatch(Klingowatch* owner);
+
+  Klingowatch* Listener() { return owner_ ? owner_ : this; }
+  const Klingowatch* Listener() const { return owner_ ? owner_ : this; }
+  bool Ringing() const { return connected_ && !answered_; }
+  // This link and its call links.
+  std::vector<Klingowatch*> AllLinks() const;
+  Klingowatch* NewestRinging(bool rejectPendingFirst) const;
+  void Answer(int answer);
+
+  Klingowatch* owner_ = nullptr;      // the listening link; null for it
+  std::vector<Klingowatch*> calls_;   // owned call links (the listening link only)
+  std::uint32_t nextSerial_ = 0;      // arrival numbers (the listening link only)
+  std::uint32_t serial_ = 0;          // arrival number of this link's call
+  std::uint32_t lastActionAt_ = 0;    // ticks of the call's arrival or last answer/request
+  bool rejectPending_ = false;        // unwanted: the automatic reject is on its way
+  bool accepted_ = false;             // answered with 0 (to be cleared)
+  bool hangUpSent_ = false;
+  // Calls the reject answer accepted, waiting for the hang-up: link and arrival number.
+  std::vector<std::pair<Klingowatch*, std::uint32_t>> toClear_;
 };

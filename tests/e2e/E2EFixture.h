@@ -75,8 +75,7 @@ class KlingoE2E : public ::testing::Test {
     return at;
   }
 
-  // Waits until the program's part of the call fetched at index at is over (the link takes
-  // one call at a time, so the next call must wait for this).
+  // Waits until the program's part of the call fetched at index at is over.
   void WaitCallOver(const ProgramDir& dir, size_t at) {
     EXPECT_TRUE(dir.WaitLog("PUT .*name=DISCONNECT_RESP", kAlert, nullptr, at)) << "the call does not end";
   }

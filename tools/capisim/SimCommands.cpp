@@ -119,7 +119,8 @@ const Line::CommandDesc Line::kCommands[] = {
     {"b3", 2, &Line::CmdConnected},    {"channels", 3, &Line::CmdChannels},
     {"raw", 2, &Line::CmdRaw},         {"manufacturer", 2, &Line::CmdRaw},
     {"sleep", 2, &Line::CmdSleep},     {"reset", 1, &Line::CmdReset},
-    {"set", 2, &Line::CmdSetLine},
+    {"set", 2, &Line::CmdSetLine},     {"restart", 1, &Line::CmdRestart},
+    {"refuse", 2, &Line::CmdRefuse},
 };
 
 void Line::Run(const std::string& line) {
@@ -296,7 +297,41 @@ void Line::CmdReset(const std::vector<std::string>&, const std::string&) {
     if (c->state != Call::Ended) EndCall(*c, "reset", kReasonNormal);
   for (auto& c : calls_) c->holdUntil = 0;
   callCounter_ = outCounter_ = 0;  // call names start again at c1 and o1
+  refuseUntil_ = 0;
   Defaults();
+}
+
+// A driver restart: every registered application is dropped without being told; its id is
+// unknown from now on (GET and PUT give 0x1101), its calls end for it.
+void Line::CmdRestart(const std::vector<std::string>&, const std::string&) {
+  std::vector<uint16_t> ids;
+  for (auto& app : apps_) ids.push_back(app->id);
+  for (uint16_t id : ids) DropApp(id, "restart");
+  std::string list;
+  for (uint16_t id : ids) list += (list.empty() ? "" : ",") + std::to_string(id);
+  Emit("NOTE", 0, "what=restart dropped=" + (list.empty() ? std::string("none") : list));
+}
+
+// refuse SECONDS [info=0xNNNN]: CAPI_REGISTER fails with that Info (default 0x1009, not
+// installed) for that long, as while a driver starts again.
+void Line::CmdRefuse(const std::vector<std::string>& a, const std::string& line) {
+  uint64_t ms;
+  if (!ParseSeconds(a[1], ms)) {
+    Error(0, "what=bad-seconds cmd=" + Quote(line));
+    return;
+  }
+  uint16_t info = kNotInstalledReg;
+  for (size_t i = 2; i < a.size(); ++i) {
+    uint64_t n = 0;
+    if (a[i].rfind("info=", 0) == 0 && ParseNumber(a[i].substr(5), n) && n > 0 && n <= 0xFFFF) {
+      info = static_cast<uint16_t>(n);
+    } else {
+      Error(0, "what=bad-option option=" + Quote(a[i]));
+      return;
+    }
+  }
+  refuseUntil_ = now_ + ms;
+  refuseInfo_ = info;
 }
 
 void Line::CmdSetLine(const std::vector<std::string>& a, const std::string& line) {

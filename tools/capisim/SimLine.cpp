@@ -206,6 +206,7 @@ uint32_t Line::Register(uint32_t bufferSize, uint32_t maxConnections, uint32_t m
   uint32_t r = kOk;
   if (!installed_) r = kNotInstalledReg;
   else if (registerInfo_) r = registerInfo_;
+  else if (now_ < refuseUntil_) r = refuseInfo_;
   else if (!appId) r = kOsResourceReg;
   else if (bufferSize < 1024) r = kMsgBufferTooSmall;
   else if (maxLen < 128) r = kBlockSizeTooSmall;
@@ -230,18 +231,23 @@ uint32_t Line::Register(uint32_t bufferSize, uint32_t maxConnections, uint32_t m
 }
 
 uint32_t Line::Release(uint32_t appId) {
-  App* app = FindApp(appId);
-  if (!app) {
+  if (!FindApp(appId)) {
     Emit("NOTE", static_cast<uint16_t>(appId), "what=release result=" + Hex(kIllegalAppId, 4));
     return kIllegalAppId;
   }
+  DropApp(appId, "release");
+  Emit("NOTE", static_cast<uint16_t>(appId), "what=release result=0x0000");
+  return kOk;
+}
+
+void Line::DropApp(uint32_t appId, const char* by) {
   // The application's calls end with it: a connected call is cleared towards the caller.
   for (auto& c : calls_) {
     if (c->state == Call::Ended) continue;
     if ((c->state == Call::Connected || c->state == Call::Dialing) && c->app == appId) {
       c->state = Call::Ended;
       c->channel = -1;
-      CallNote(static_cast<uint16_t>(appId), *c, "state=ended by=release");
+      CallNote(static_cast<uint16_t>(appId), *c, std::string("state=ended by=") + by);
     }
   }
   links_.erase(std::remove_if(links_.begin(), links_.end(),
@@ -250,9 +256,7 @@ uint32_t Line::Release(uint32_t appId) {
   apps_.erase(std::remove_if(apps_.begin(), apps_.end(),
                              [&](const std::unique_ptr<App>& a) { return a->id == appId; }),
               apps_.end());
-  Emit("NOTE", static_cast<uint16_t>(appId), "what=release result=0x0000");
   Sweep();
-  return kOk;
 }
 
 uint32_t Line::Get(uint32_t appId, const uint8_t** message) {

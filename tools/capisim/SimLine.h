@@ -149,6 +149,10 @@ class Line {
   void CmdSleep(const Words& a, const std::string& line);
   void CmdReset(const Words& a, const std::string& line);
   void CmdSetLine(const Words& a, const std::string& line);
+  void CmdRestart(const Words& a, const std::string& line);
+  void CmdRefuse(const Words& a, const std::string& line);
+  // Forgets an application with its calls (a release, or a driver restart).
+  void DropApp(uint32_t appId, const char* by);
   void CmdSet(const std::string& key, const std::string& value);
   void Defaults();
 
@@ -167,6 +171,8 @@ class Line {
   bool installed_ = true;
   uint16_t registerInfo_ = 0;
   uint16_t listenInfo_ = 0;
+  uint64_t refuseUntil_ = 0;  // registrations refused until then (refuse SECONDS)
+  uint16_t refuseInfo_ = 0;
   int controllers_ = 1;
   std::string manufacturer_;
   std::string serial_;

@@ -22,6 +22,7 @@ struct Fixture {
   Line line{host};
   uint64_t now = 1000;
   uint32_t app = 0;
+  bool registered = false;
   bool raw = false;  // a raw or manufacturer message was queued: the tester's bytes, as given
 
   void Answer(const Message& in) {
@@ -61,7 +62,29 @@ struct Fixture {
       fuzzline::Fail("response refused: " + Describe(r));
   }
 
+  // Registers with LISTEN for every service; false when the line refuses (for a while).
+  bool Register() {
+    registered = false;
+    if (line.Register(4096, 3, 7, 2048, &app) != kOk) return false;
+    Message listen = Message::Make(kListen, kReq);
+    listen.appId = static_cast<uint16_t>(app);
+    listen.SetNum("controller", 1);
+    listen.SetNum("info-mask", 0x1FF);
+    listen.SetNum("cip-mask", 0x1FFF03FF);
+    if (fuzzline::PutMessage(line, app, listen) != kOk) fuzzline::Fail("LISTEN_REQ refused");
+    registered = true;
+    return true;
+  }
+
+  // After a driver restart the application is unknown: it registers again, as the program
+  // does (a refused registration is tried again after the next command).
+  void KeepRegistered() {
+    if (registered && line.Peek(app) != kIllegalAppId) return;
+    Register();
+  }
+
   void Drain() {
+    if (!registered) return;
     Message m;
     bool decoded;
     const uint8_t* p = nullptr;
@@ -82,6 +105,7 @@ struct Fixture {
     now += 250;
     line.SetNow(now);
     line.Tick();
+    KeepRegistered();
     Drain();
   }
 };
@@ -91,13 +115,7 @@ struct Fixture {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Fixture f;
   f.line.SetNow(f.now);
-  if (f.line.Register(4096, 3, 7, 2048, &f.app) != kOk) fuzzline::Fail("register refused");
-  Message listen = Message::Make(kListen, kReq);
-  listen.appId = static_cast<uint16_t>(f.app);
-  listen.SetNum("controller", 1);
-  listen.SetNum("info-mask", 0x1FF);
-  listen.SetNum("cip-mask", 0x1FFF03FF);
-  if (fuzzline::PutMessage(f.line, f.app, listen) != kOk) fuzzline::Fail("LISTEN_REQ refused");
+  if (!f.Register()) fuzzline::Fail("register refused");
   f.Drain();
 
   const char* p = reinterpret_cast<const char*>(data);
@@ -112,7 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   f.now += 400ull * 24 * 3600 * 1000;
   f.line.SetNow(f.now);
   f.line.Tick();
+  f.KeepRegistered();
   f.Drain();
-  if (f.line.Release(f.app) != kOk) fuzzline::Fail("release refused");
+  if (f.registered && f.line.Release(f.app) != kOk) fuzzline::Fail("release refused");
   return 0;
 }

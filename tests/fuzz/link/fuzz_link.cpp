@@ -1,6 +1,10 @@
-// Feeds fuzzed driver messages through GetAndDisp to a chain of the monitor link and two
-// line-check-like links on a second access. Input: one settings byte, then chunks of
-// [flags][size][size bytes]; flags bit 0 picks the second access.
+// Feeds fuzzed driver messages through GetAndDisp to a chain of the monitor link (with the
+// call links it opens for calls that overlap) and two line-check-like links on a second
+// access. Input: one settings byte, then chunks of [flags][size][size bytes]; flags bit 0
+// picks the second access; after the message, 0x80 answers on the listening link itself,
+// 0x20 gives the window's reject answer, 0x10 its hang-up, 0x08 ends the ringing phase,
+// 0x04 checks for forgotten calls, 0x40 clears the line check's call (the answer is the low
+// nibble).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -92,6 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       driver.Queue(a.ApplicationId(), m);
       ISDNLinkBase::GetAndDisp();
       if (flags & 0x80) watch->ConnectResp(flags & 0x0F);
+      if (flags & 0x20) watch->AnswerRingingCall(flags & 0x0F);
+      if (flags & 0x10) watch->HangUpCall(1);
+      if (flags & 0x08) watch->IgnoreRingingCalls();
+      if (flags & 0x04) watch->CheckCalls();
       if (flags & 0x40) check1.DisconnectRequest(0);
     }
     // Whatever is still queued.

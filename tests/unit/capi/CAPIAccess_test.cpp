@@ -203,3 +203,54 @@ TEST_F(CAPIAccessTest, BlockLimitBelowOneStopsTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// What GET and PUT said is kept for the monitor: a lost registration, a queue overflow.
+TEST_F(CAPIAccessTest, RemembersALostRegistrationAndAQueueOverflow) {
+  struct Case {
+    std::uint32_t get, put;
+    std::uint32_t failure;
+    bool overflow;
+  };
+  const Case cases[] = {
+      {0x1104, 0, 0, false},      {0x1105, 0, 0, true},       {0x1101, 0, 0x1101, false},
+      {0x1104, 0x1108, 0x1108, false}, {0x1109, 0, 0x1109, false}, {0x1104, 0x1103, 0, false},
+      {0x1104, 0x1107, 0, false}, {0x110B, 0, 0x110B, false},
+  };
+  for (const Case& c : cases) {
+    CAPIAccess access(1, 3, 2048, nullptr);
+    driver.getResult = c.get;
+    driver.putResult = c.put;
+    void* m = nullptr;
+    EXPECT_EQ(c.get, access.GetMessage(&m));
+    std::uint8_t msg[12] = {12, 0, 1, 0, 0x04, 0x83};
+    access.PutMessage(msg);
+    EXPECT_EQ(c.failure, access.DriverFailure()) << std::hex << c.get << " " << c.put;
+    EXPECT_EQ(c.overflow, access.QueueOverflowed()) << std::hex << c.get;
+    access.ClearQueueOverflow();
+    EXPECT_FALSE(access.QueueOverflowed());
+  }
+}
+
+TEST_F(CAPIAccessTest, QuietRegistrationShowsNoBox) {
+  driver.registerResult = 0x1009;
+  {
+    CAPIAccess access(1, 3, 2048, nullptr, false);
+    EXPECT_FALSE(access.IsRegistered());
+  }
+  driver.registerResult = 0;
+  driver.installedResult = 0x1009;
+  {
+    CAPIAccess access(1, 3, 2048, nullptr, false);
+    EXPECT_FALSE(access.IsRegistered());
+  }
+  driver.loadFails = true;
+  {
+    CAPIAccess access(1, 3, 2048, nullptr, false);
+    EXPECT_FALSE(access.IsValid());
+  }
+  EXPECT_TRUE(BoxRecorder::boxes.empty());
+}
+
+}  // namespace

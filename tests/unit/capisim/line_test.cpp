@@ -484,3 +484,45 @@ TEST_F(LineTest, LogLinesCarryTimeKindApplicationAndBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A driver restart drops every application unannounced: its id is unknown from then on, the
+// calls go on ringing for the others; a new registration gets an id again and new calls.
+TEST_F(LineTest, RestartDropsEveryApplication) {
+  uint32_t a = Listener(), b = Listener();
+  line.Command("call 0451123 5");
+  line.Command("restart");
+  EXPECT_TRUE(Logged("NOTE app=0 what=restart dropped=1,2"));
+  const uint8_t* p;
+  EXPECT_EQ(line.Get(a, &p), 0x1101u);
+  EXPECT_EQ(line.Get(b, &p), 0x1101u);
+  EXPECT_EQ(Put(a, Request(kInfo, "plci", 1)), 0x1101u);
+  uint32_t c = Listener();
+  line.Command("call 030987 5");
+  EXPECT_EQ(Drain(c), Names({"CONNECT_IND"}));
+  line.Command("restart");
+  line.Command("restart");
+  EXPECT_TRUE(Logged("NOTE app=0 what=restart dropped=none"));
+}
+
+TEST_F(LineTest, RegistrationsAreRefusedForAWhile) {
+  line.SetNow(1000);
+  line.Command("refuse 2");
+  uint32_t id = 0;
+  EXPECT_EQ(line.Register(2048, 1, 3, 2048, &id), 0x1009u);
+  line.SetNow(2999);
+  EXPECT_EQ(line.Register(2048, 1, 3, 2048, &id), 0x1009u);
+  line.SetNow(3000);
+  EXPECT_EQ(line.Register(2048, 1, 3, 2048, &id), 0u);
+  line.Command("refuse 1 info=0x1008");
+  EXPECT_EQ(line.Register(2048, 1, 3, 2048, &id), 0x1008u);
+  line.Command("reset");
+  EXPECT_EQ(line.Register(2048, 1, 3, 2048, &id), 0u);
+  line.Command("refuse x");
+  line.Command("refuse 1 info=0");
+  EXPECT_TRUE(Logged("ERR app=0 what=bad-seconds"));
+  EXPECT_TRUE(Logged("ERR app=0 what=bad-option option=info=0"));
+}
+
+}  // namespace

@@ -228,3 +228,224 @@ TEST_F(KlingowatchTest, WithoutMainWindowCallsAreIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- calls that overlap ----------------------------------------------------------------
+
+std::uint32_t g_ticks = 0;
+std::uint32_t OverlapTicks() { return g_ticks; }
+
+// The answers a run of calls got: PLCI -> Reject of its CONNECT_RESP (with its message
+// number checked against the CONNECT_IND's), and the PLCIs of DISCONNECT_REQs.
+class OverlapTest : public KlingowatchTest {
+ protected:
+  void SetUp() override {
+    KlingowatchTest::SetUp();
+    g_ticks = 1000;
+    SetClock(OverlapTicks, Now);
+  }
+  // Call n (1, 2, ...): PLCI 0x100 * n + 1, from caller 0451000 + n to "5".
+  static std::uint32_t Plci(int n) { return 0x100u * n + 1; }
+  static std::uint16_t Number(int n) { return (std::uint16_t)(0x40 + n); }
+  void Ring(int n) {
+    Deliver(ConnectInd(Plci(n), 1, Struct({0x81}, "5"),
+                       Struct({0x21, 0x83}, "045100" + std::to_string(n)), Number(n)));
+  }
+  void HangUp(int n) { Deliver(Msg(0x04, 0x82, 0x0200).d(Plci(n)).w(0x3490).Build()); }
+  // The line's answer to a response: DISCONNECT_IND (Reason 0) for the call.
+  void Ended(int n) { Deliver(Msg(0x04, 0x82, 0x0300).d(Plci(n)).w(0).Build()); }
+  // "n:reject" for every CONNECT_RESP, "n:disc" for every DISCONNECT_REQ, in order.
+  std::vector<std::string> Answers() {
+    std::vector<std::string> out;
+    for (auto& p : driver.puts) {
+      std::uint32_t plci = capi::Get32(p.bytes.data() + 8);
+      int n = (int)(plci >> 8);
+      if (p.bytes[4] == 0x02 && p.bytes[5] == 0x83) {
+        EXPECT_EQ(Number(n), capi::Get16(p.bytes.data() + 6)) << "CONNECT_RESP of call " << n;
+        out.push_back(std::to_string(n) + ":" + std::to_string(capi::Get16(p.bytes.data() + 12)));
+      }
+      if (p.bytes[4] == 0x04 && p.bytes[5] == 0x80) out.push_back(std::to_string(n) + ":disc");
+    }
+    return out;
+  }
+  std::vector<std::string> Reports() {
+    std::vector<std::string> out;
+    for (auto& e : window.log)
+      if (e.rfind("NeuerAnruf", 0) == 0) out.push_back(e.substr(11, 7));
+      else if (e.rfind("PostCommand", 0) == 0 || e == "AnrufBeendet") out.push_back(e);
+    return out;
+  }
+};
+
+struct OverlapCase {
+  const char* name;
+  bool f12;
+  int calls;
+  int unwanted;  // the call (1 ...) marked for rejection, 0 none
+  std::vector<std::string> reports;
+  std::vector<std::string> answersAtOnce;
+};
+
+class OverlappingCalls : public OverlapTest, public ::testing::WithParamInterface<OverlapCase> {};
+
+// Every call is evaluated in arrival order while the others ring; an unwanted one is
+// rejected, the welcome ones are ignored at once or at the end of the ringing phase.
+TEST_P(OverlappingCalls, AreEachEvaluatedAndAnswered) {
+  const OverlapCase& c = GetParam();
+  Start();
+  window.rejectWithF12 = c.f12;
+  for (int n = 1; n <= c.calls; ++n) {
+    window.rejectResult = n == c.unwanted;
+    Ring(n);
+  }
+  EXPECT_EQ(c.reports, Reports());
+  EXPECT_EQ(c.answersAtOnce, Answers());
+  EXPECT_EQ((unsigned)c.calls, watch->CallsInProgress());
+  EXPECT_EQ((unsigned)c.calls - 1, watch->CallLinkCount());
+
+  // The posted reject command: accept the unwanted call, then clear it.
+  std::vector<std::string> expected = c.answersAtOnce;
+  if (c.unwanted) {
+    watch->AnswerRingingCall(0);
+    watch->HangUpCall(1);
+    expected.push_back(std::to_string(c.unwanted) + ":0");
+    expected.push_back(std::to_string(c.unwanted) + ":disc");
+  }
+  // The end of the ringing phase ignores every call still deferred.
+  int ignored = watch->IgnoreRingingCalls();
+  if (c.f12)
+    for (int n = 1; n <= c.calls; ++n)
+      if (n != c.unwanted) expected.push_back(std::to_string(n) + ":1");
+  EXPECT_EQ(c.f12 ? c.calls - (c.unwanted ? 1 : 0) : 0, ignored);
+  EXPECT_EQ(expected, Answers());
+  EXPECT_FALSE(watch->AnyCallUnanswered());
+  for (int n = 1; n <= c.calls; ++n) Ended(n);
+  EXPECT_EQ(0u, watch->CallsInProgress());
+}
+
+const OverlapCase kOverlapCases[] = {
+    {"TwoDeferred", true, 2, 0, {"0451001", "0451002"}, {}},
+    {"ThreeDeferredTheThirdUnwanted", true, 3, 3,
+     {"0451001", "0451002", "0451003", "PostCommand 129 1111"}, {}},
+    {"ThreeIgnoredAtOnceTheSecondUnwanted", false, 3, 2,
+     {"0451001", "0451002", "PostCommand 129 1111", "0451003"}, {"1:1", "3:1"}},
+    {"TwoIgnoredAtOnce", false, 2, 0, {"0451001", "0451002"}, {"1:1", "2:1"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Klingowatch, OverlappingCalls, ::testing::ValuesIn(kOverlapCases),
+                         [](const ::testing::TestParamInfo<OverlapCase>& i) {
+                           return std::string(i.param.name);
+                         });
+
+TEST_F(OverlapTest, F12WithTwoCallsRingingRejectsTheNewestThenTheOther) {
+  Start();
+  window.rejectWithF12 = true;
+  Ring(1);
+  Ring(2);
+  watch->AnswerRingingCall(0);
+  watch->HangUpCall(1);
+  EXPECT_EQ((std::vector<std::string>{"2:0", "2:disc"}), Answers());
+  EXPECT_TRUE(watch->AnyCallUnanswered());
+  watch->AnswerRingingCall(0);
+  watch->HangUpCall(1);
+  EXPECT_EQ((std::vector<std::string>{"2:0", "2:disc", "1:0", "1:disc"}), Answers());
+  // Nothing rings any more: no answer goes out; a hang-up now takes the newest accepted
+  // call still in progress.
+  watch->AnswerRingingCall(0);
+  EXPECT_EQ(4u, Answers().size());
+  watch->HangUpCall(1);
+  EXPECT_EQ("2:disc", Answers().back());
+  Ended(1);
+  Ended(2);
+  driver.ClearPuts();
+  watch->HangUpCall(2);  // none at all: the listening link's last PLCI, as it stands
+  EXPECT_EQ((std::vector<std::string>{"1:disc"}), Answers());
+}
+
+TEST_F(OverlapTest, AnUnwantedCallIsRejectedFirstThoughANewerOneRings) {
+  Start();
+  window.rejectWithF12 = true;
+  window.rejectResult = 1;
+  Ring(1);  // unwanted: the reject command is on its way
+  window.rejectResult = 0;
+  Ring(2);
+  watch->AnswerRingingCall(0);
+  watch->AnswerRingingCall(0);  // the user's F12 for the newest
+  watch->HangUpCall(1);
+  watch->HangUpCall(1);
+  EXPECT_EQ((std::vector<std::string>{"1:0", "2:0", "1:disc", "2:disc"}), Answers());
+}
+
+TEST_F(OverlapTest, TheRingingPhaseEndsWithTheLastRingingCall) {
+  Start();
+  window.rejectWithF12 = true;
+  Ring(1);
+  Ring(2);
+  window.log.clear();
+  HangUp(2);  // the newest caller gives up: the older call still rings
+  EXPECT_TRUE(window.log.empty()) << window.log[0];
+  EXPECT_TRUE(watch->AnyCallUnanswered());
+  watch->AnswerRingingCall(0);  // F12 now rejects the older call
+  EXPECT_EQ((std::vector<std::string>{"1:0"}), Answers());
+  Ended(1);
+  EXPECT_EQ((std::vector<std::string>{"AnrufBeendet"}), window.log);
+}
+
+TEST_F(OverlapTest, CallLinksAreUsedAgainAndBoundedInNumber) {
+  Start();
+  for (int round = 0; round < 3; ++round) {
+    Ring(1);
+    Ring(2);
+    Ring(3);
+    for (int n = 1; n <= 3; ++n) Ended(n);
+  }
+  EXPECT_EQ(2u, watch->CallLinkCount());
+  int reported = 0;
+  for (auto& e : window.log) reported += e.rfind("NeuerAnruf", 0) == 0;
+  EXPECT_EQ(9, reported);
+
+  // Beyond the bound a call is still answered (ignored by the dispatch).
+  window.rejectWithF12 = true;
+  for (int n = 1; n <= (int)Klingowatch::kMaxCalls + 1; ++n) Ring(n);
+  EXPECT_EQ(Klingowatch::kMaxCalls + 1, watch->CallsInProgress());
+  driver.ClearPuts();
+  Ring(Klingowatch::kMaxCalls + 2);
+  EXPECT_EQ((std::vector<std::string>{std::to_string(Klingowatch::kMaxCalls + 2) + ":1"}), Answers());
+}
+
+// A call the line has forgotten is given up, and the next call is taken as ever.
+TEST_F(OverlapTest, ACallWhoseEndNeverComesIsGivenUp) {
+  Start();
+  window.rejectWithF12 = true;
+  Ring(1);
+  watch->IgnoreRingingCalls();  // its DISCONNECT_IND never arrives
+  g_ticks += Klingowatch::kGiveUpMs - 1;
+  watch->CheckCalls();
+  EXPECT_EQ(1u, watch->CallsInProgress());
+  g_ticks += 1;
+  watch->CheckCalls();
+  EXPECT_EQ(0u, watch->CallsInProgress());
+  Ring(2);
+  EXPECT_EQ(0u, watch->CallLinkCount());  // the listening link took it again
+  EXPECT_TRUE(watch->AnyCallUnanswered());
+
+  // A deferred call rings at most as long as the network lets it, then it is ignored.
+  g_ticks += Klingowatch::kMaxRingMs;
+  watch->CheckCalls();
+  EXPECT_EQ((std::vector<std::string>{"1:1", "2:1"}), Answers());
+
+  // An accepted call is cleared before it is given up.
+  Ended(2);
+  Ring(3);
+  watch->AnswerRingingCall(0);
+  g_ticks += Klingowatch::kGiveUpMs;
+  watch->CheckCalls();
+  EXPECT_EQ((std::vector<std::string>{"1:1", "2:1", "3:0", "3:disc"}), Answers());
+  EXPECT_EQ(1u, watch->CallsInProgress());
+  g_ticks += Klingowatch::kGiveUpMs;
+  watch->CheckCalls();
+  EXPECT_EQ(0u, watch->CallsInProgress());
+}
+
+}  // namespace

@@ -35,7 +35,9 @@ TEST_F(B3Test, ConnectB3IndIsTakenOncePerCall) {
   EXPECT_EQ("0F 00 01 00 82 83 11 00 01 01 01 00 00 00 00", LastPutHex());
   std::size_t puts = driver.puts.size();
   Deliver(Msg(0x82, 0x82, 0x12).d(0x20101).empty().Build());
-  EXPECT_EQ(puts, driver.puts.size());
+  // A second B3 connection is not the link's: refused for nobody (Reject 2).
+  EXPECT_EQ(puts + 1, driver.puts.size());
+  EXPECT_EQ("0F 00 01 00 82 83 12 00 01 01 02 00 02 00 00", LastPutHex());
   EXPECT_EQ(0x10101u, link.Ncci());
 }
 

@@ -130,9 +130,11 @@ TEST_F(LinkTest, CallEndsWithDisconnectIndForItsPlciOnly) {
   RecordingLink link(access, 0, &driver);
   link.answer = ISDNLinkBase::kNoAnswer;
   Deliver(ConnectInd(0x101, 2, Struct({0x81}, "5"), Bytes{0}));
-  Deliver(Msg(0x04, 0x82).d(0x201).w(0x3490).Build());
+  Deliver(Msg(0x04, 0x82, 0x55).d(0x201).w(0x3490).Build());
   EXPECT_TRUE(link.IsConnected());
-  EXPECT_TRUE(driver.puts.empty());
+  // Not the link's call: the dispatch answers it for nobody, with its own number.
+  EXPECT_EQ("0C 00 01 00 04 83 55 00 01 02 00 00", LastPutHex());
+  EXPECT_EQ(1u, driver.puts.size());
   Deliver(Msg(0x04, 0x82, 0x77).d(0x101).w(0x349A).Build());
   EXPECT_FALSE(link.IsConnected());
   EXPECT_EQ("0C 00 01 00 04 83 77 00 01 01 00 00", LastPutHex());

@@ -26,6 +26,7 @@ class ScriptedCapi : public CapiLibrary {
   std::uint32_t installedResult = 0;
   std::uint32_t registerResult = 0;
   std::uint32_t putResult = 0;
+  std::uint32_t getResult = 0;  // non-zero: CAPI_GET_MESSAGE gives it and no message
   std::uint32_t nextAppId = 1;
   std::string manufacturer = "Scripted GmbH";
   std::string serial = "0815";
@@ -109,6 +110,10 @@ class ScriptedCapi : public CapiLibrary {
   }
   static std::uint32_t CAPI_CALL GetMessage(std::uint32_t id, void** m) {
     ++current_->getCalls;
+    if (current_->getResult) {
+      *m = nullptr;
+      return current_->getResult;
+    }
     for (auto it = current_->queue_.begin(); it != current_->queue_.end(); ++it) {
       if (it->appId != id) continue;
       current_->delivered_ = it->bytes;
