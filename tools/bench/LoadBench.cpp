@@ -137,18 +137,6 @@ struct UnixFigures {
   long privateKb = -1, rssKb = -1, threads = -1, fds = -1;
 };
 
-std::string ReadSmall(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                         nullptr);
-  if (h == INVALID_HANDLE_VALUE) return "";
-  std::string out;
-  char buf[4096];
-  DWORD got = 0;
-  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
-  CloseHandle(h);
-  return out;
-}
-
 long Field(const std::string& text, const std::string& key) {
   size_t at = text.find(key);
   return at == std::string::npos ? -1 : std::atol(text.c_str() + at + key.size());
@@ -162,14 +150,14 @@ UnixFigures FiguresOf(const std::string& programDir) {
   do {
     if (fd.cFileName[0] < '0' || fd.cFileName[0] > '9') continue;
     std::string base = std::string("Z:\\proc\\") + fd.cFileName + "\\";
-    std::string cmd = ReadSmall(base + "cmdline");
+    std::string cmd = ReadFileText(base + "cmdline");
     std::replace(cmd.begin(), cmd.end(), '\0', ' ');
     if (cmd.find("klingo32.exe") == std::string::npos || cmd.find(programDir) == std::string::npos) continue;
     f.pid = std::atol(fd.cFileName);
-    std::string rollup = ReadSmall(base + "smaps_rollup");
+    std::string rollup = ReadFileText(base + "smaps_rollup");
     long clean = Field(rollup, "Private_Clean:"), dirty = Field(rollup, "Private_Dirty:");
     if (clean >= 0 && dirty >= 0) f.privateKb = clean + dirty;
-    std::string status = ReadSmall(base + "status");
+    std::string status = ReadFileText(base + "status");
     f.rssKb = Field(status, "VmRSS:");
     f.threads = Field(status, "Threads:");
     long fds = 0;

@@ -25,7 +25,8 @@ const DWORD kStart = 20000;
 struct Command {
   int id;
   const char* name;
-  bool needsLine;  // acts on the selected list line
+  bool needsLine;   // acts on the selected list line
+  DWORD settleMs;   // how long a window after the first is left to work before its picture
 };
 
 const Command kCommands[] = {
@@ -36,7 +37,7 @@ const Command kCommands[] = {
     {378, "zero-padding", false},      {489, "list-font-colours", false},
     {490, "double-click", false},      {450, "ring-alert", false},
     {455, "sounds-programs", false},   {385, "dinfo-settings", false},
-    {150, "reset-capi", false},        {900, "about", false},
+    {150, "reset-capi", false, 5000},  {900, "about", false},
 };
 
 std::string g_out;
@@ -97,7 +98,7 @@ void ShootCommand(const Klingo& k, const Command& c, const std::string& lang) {
   // a command may open several windows one after another (a question, the dialog, a message)
   while (HWND w = WaitNewDialog(k, seen, n == 0 ? 3000 : 6000)) {
     seen.insert(w);
-    Pump(400);  // let it paint (and a check in it make progress)
+    Pump(n > 0 && c.settleMs ? c.settleMs : 400);  // let it paint (the line check: finish)
     SaveShot(w, lang, n == 0 ? c.name : std::string(c.name) + "-" + std::to_string(n + 1));
     Dismiss(w);
     WaitUntil([&] { return !IsWindow(w) || !IsWindowVisible(w); }, 8000);
@@ -150,6 +151,47 @@ void ShootLanguage(bool german) {
   k.Exit();
 }
 
+// The D-Info result dialog, with our D-Info test double (its files come with the tests into
+// bin\ and bin\dinfo-fixture\) answering for an unknown caller.
+void ShootDInfoResult(bool german) {
+  std::string lang = german ? "de" : "en";
+  const char kCdFile[] = "C:\\dinfo.inf";
+  std::string fixture = BinDir() + "dinfo-fixture\\";
+  ProgramDir dir("shots-dinfo-" + lang);
+  std::string folder = dir.Path("D-Info\\");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  bool ok = dir.Complete() &&
+            CopyFileA((BinDir() + "DInfoWin.exe").c_str(), (folder + "DInfoWin.exe").c_str(), FALSE) &&
+            CopyFileA((fixture + "program\\dinfo.ini").c_str(), (folder + "dinfo.ini").c_str(), FALSE) &&
+            CopyFileA((fixture + "program\\dinfo-table.txt").c_str(), (folder + "dinfo-table.txt").c_str(), FALSE) &&
+            CopyFileA((fixture + "cd\\dinfo.inf").c_str(), kCdFile, FALSE);
+  if (!ok) {
+    g_report.push_back("none    " + lang + "-dinfo-result (the D-Info test double is not built)");
+    return;
+  }
+  SetDriverLoadOrder("native,builtin");
+  dir.Write("Klingo.dat", ConfigFile({german ? "$N 0" : "$N 1", "$O 0", "$P 0|0|" + folder + "DInfoWin.exe"}));
+  Klingo k;
+  if (k.Start(dir, "nolarge", {}) && k.WaitMainWindow(kStart) && dir.WaitLog("GET .*LISTEN_CONF", kStart)) {
+    Pump(3000);  // D-Info starts with the monitor
+    dir.Line("call 0451123456 5");
+    HWND result = k.WaitTop(german ? "D-Info: Eintrag zum Anrufer" : "D-Info: entry of the caller", 20000, true);
+    if (result) {
+      Pump(500);
+      SaveShot(result, lang, "dinfo-result");
+      Click(GetDlgItem(result, 2));
+      Pump(500);
+    } else {
+      g_report.push_back("FAILED  " + lang + "-dinfo-result (no result dialog)");
+    }
+    k.Exit();
+  }
+  HWND d = FindWindowA(nullptr, "D-Info - Adre\xDF- und Telefoninformation Deutschland");
+  if (d) PostMessageA(d, WM_CLOSE, 0, 0);
+  Pump(1000);
+  DeleteFileA(kCdFile);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,6 +204,8 @@ int main(int argc, char** argv) {
   CreateDirectoryA(g_out.c_str(), nullptr);
   ShootLanguage(false);
   ShootLanguage(true);
+  ShootDInfoResult(false);
+  ShootDInfoResult(true);
   int failed = 0;
   for (const std::string& line : g_report) {
     std::printf("%s\n", line.c_str());
