@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dialogs/MeldungCls.h"
+#include "util/FieldText.h"
 #include "util/LangText.h"
 
 namespace {
@@ -49,8 +50,8 @@ AnrufBearbDlg::AnrufBearbDlg(HWND parent, HINSTANCE language, AnruferEintrag* en
 bool AnrufBearbDlg::OnInitDialog() {
   SendDlgItemMessageA(Handle(), kNumberField, EM_LIMITTEXT, kNumberLimit, 0);
   SendDlgItemMessageA(Handle(), kNameField, EM_LIMITTEXT, kNameLimit, 0);
-  SetItemText(kNumberField, std::string(entry_->RufNr, strnlen(entry_->RufNr, sizeof entry_->RufNr)));
-  SetItemText(kNameField, std::string(entry_->Name, strnlen(entry_->Name, sizeof entry_->Name)));
+  SetItemText(kNumberField, Field(entry_->RufNr));
+  SetItemText(kNameField, Field(entry_->Name));
 
   const long service[] = {entry_->Dienst & 0xFF, entry_->ZusatzDienst & 0xFF};
   SetItemText(kServiceText, FormatNumbers(LangText(kTextService), service, 2));
@@ -149,7 +150,7 @@ void AnrufBearbDlg::OtherCommand(int id) {
     LookUp();
   } else if (id == kNameFoundCommand) {
     const auto* found = reinterpret_cast<const AnruferEintrag*>(LastParam());
-    if (found != nullptr) SetItemText(kNameField, std::string(found->Name, strnlen(found->Name, sizeof found->Name)));
+    if (found != nullptr) SetItemText(kNameField, Field(found->Name));
   }
 }
 

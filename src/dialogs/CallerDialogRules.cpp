@@ -9,18 +9,9 @@
 #include "app/SmallFile.h"
 #include "monitor/OwnNumbers.h"
 #include "util/Clock.h"
+#include "util/FieldText.h"
 
 namespace {
-
-// A record's text field as a string, safe even when the field is not terminated.
-template <std::size_t N>
-std::string Field(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
-
-std::string PadRight(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
 
 // The decimal number at the start of text (after blanks, with a sign), as sscanf("%d")
 // reads it; false when there is none.

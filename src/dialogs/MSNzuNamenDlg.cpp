@@ -6,6 +6,7 @@
 #include "dialogs/MeldungCls.h"
 #include "dialogs/OwnNumberDialogRules.h"
 #include "monitor/AnruferEintrag.h"
+#include "util/FieldText.h"
 #include "util/LangText.h"
 
 namespace {
@@ -38,11 +39,6 @@ const unsigned kNumberLimit = 12;
 const unsigned kNameLimit = 20;
 const unsigned kServiceLimit = 2;
 const unsigned kClockLimit = 5;
-
-template <std::size_t N>
-std::string Field(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
 }  // namespace
 
 MSNzuNamenDlg::MSNzuNamenDlg(HWND parent, HINSTANCE language, MSNzuKurzBezPtrDynaArray* ownNumbers)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dialogs/MeldungCls.h"
+#include "util/FieldText.h"
 #include "util/LangText.h"
 
 namespace {
@@ -100,8 +101,8 @@ void ProgActionDialog::SelectionChanged() {
   const int s = Selection();
   if (s < 0) return;
   const ActionEintrag& e = copy_.Actions[static_cast<unsigned>(s)];
-  SetItemText(kPattern, std::string(e.RufNrMuster, strnlen(e.RufNrMuster, sizeof e.RufNrMuster)));
-  SetItemText(kProgram, std::string(e.Programm, strnlen(e.Programm, sizeof e.Programm)));
+  SetItemText(kPattern, Field(e.RufNrMuster));
+  SetItemText(kProgram, Field(e.Programm));
   SetItemText(kService, ServiceText(e.Dienst, e.ZusatzDienst));
   const bool free = static_cast<unsigned>(s) >= kActionReservedCount;
   EnableItem(kDelete, free);

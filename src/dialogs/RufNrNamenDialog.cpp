@@ -5,6 +5,7 @@
 
 #include "dialogs/CallerDialogRules.h"
 #include "dialogs/MeldungCls.h"
+#include "util/FieldText.h"
 #include "util/LangText.h"
 
 namespace {
@@ -38,11 +39,6 @@ enum : unsigned {
 const unsigned kNumberLimit = 21;
 const unsigned kNameLimit = 26;
 const unsigned kServiceLimit = 5;
-
-template <std::size_t N>
-std::string Field(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
 }  // namespace
 
 RufNrNamenDialog::RufNrNamenDialog(HWND parent, HINSTANCE language, CallerDirectory& directory, bool largeMode)
