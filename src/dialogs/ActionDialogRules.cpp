@@ -141,15 +141,6 @@ std::string ActionListLine(const ActionEintrag& e, bool largeMode) {
   return PadRight(Field(e.RufNrMuster), largeMode ? 29 : 22) + " " + Field(e.Programm);
 }
 
-std::string ServiceText(std::int32_t dienst, std::int32_t zusatzDienst) {
-  char text[32];
-  if (zusatzDienst == -1)
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(dienst));
-  else
-    std::snprintf(text, sizeof text, "%02d/%02d", static_cast<int>(dienst), static_cast<int>(zusatzDienst));
-  return text;
-}
-
 void ReadServiceText(const std::string& text, std::int32_t* dienst, std::int32_t* zusatzDienst) {
   std::int32_t d = 0;
   if (!LeadingNumber(text.c_str(), &d)) d = 0;

@@ -29,15 +29,6 @@ std::string DirectoryEntryLine(const AnruferNamen& entry, bool largeMode) {
          Field(entry.Name);
 }
 
-std::string DirectoryServiceText(std::int32_t dienst, std::int32_t zusatzDienst) {
-  char text[32];
-  if (zusatzDienst == -1)
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(dienst));
-  else
-    std::snprintf(text, sizeof text, "%02d/%02d", static_cast<int>(dienst), static_cast<int>(zusatzDienst));
-  return text;
-}
-
 bool DirectoryServiceValid(const std::string& text) {
   for (char c : text)
     if (!std::isdigit(static_cast<unsigned char>(c)) && c != '/') return false;

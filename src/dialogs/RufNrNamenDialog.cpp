@@ -97,7 +97,7 @@ void RufNrNamenDialog::ShowEntry(int index) const {
   const AnruferNamen& e = directory_.GetAt(static_cast<unsigned>(index));
   SetItemText(kNumberField, Field(e.RufNrMuster));
   SetItemText(kNameField, Field(e.Name));
-  SetItemText(kServiceField, DirectoryServiceText(e.Dienst, e.ZusatzDienst));
+  SetItemText(kServiceField, ServiceText(e.Dienst, e.ZusatzDienst));
   CheckItem(kRejectBox, e.Abweisen != 0);
 }
 
