@@ -1,9 +1,8 @@
 #include "dialogs/ProgActionDialog.h"
 
-#include <commdlg.h>
-
 #include <cstring>
 
+#include "dialogs/FileChooser.h"
 #include "dialogs/MeldungCls.h"
 #include "util/FieldText.h"
 #include "util/LangText.h"
@@ -222,18 +221,10 @@ void ProgActionDialog::ChooseFile() {
   filter += '\0';
   const std::string title = LangText(kTextChooserTitle);
   char path[MAX_PATH] = {};
-  OPENFILENAMEA ofn = {};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = Handle();
-  ofn.lpstrFilter = filter.c_str();
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = path;
-  ofn.nMaxFile = sizeof path;
-  ofn.lpstrTitle = title.c_str();
   // The program finds its files by its own directory; the chooser must not move the
   // current one.
-  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!GetOpenFileNameA(&ofn)) return;
+  if (!ChooseFileToOpen(Handle(), filter.c_str(), title.c_str(), path, sizeof path, ChooserDirectory::Keep))
+    return;
   SetItemText(kProgram, path);
   SendMessageA(Handle(), WM_COMMAND, MAKEWPARAM(kChange, BN_CLICKED), 0);
 }
