@@ -19,7 +19,6 @@ const int kRejectedText = 924;
 
 enum : unsigned {
   kCaptionError = 107,
-  kCaptionInputError = 103,
   kTextService = 2200,       // "Service: %02X/%02X"
   kTextEaz = 2201,           // "EAZ: %s"
   kTextRejected = 2202,      // "(rejected)"
@@ -76,13 +75,6 @@ bool AnrufBearbDlg::OnCommand(int id, int notifyCode, HWND control, LPARAM lPara
   // commands of the dialog.
   if (id != IDOK && id != IDCANCEL && notifyCode != BN_CLICKED) return true;
   return StdDlg::OnCommand(id, notifyCode, control, lParam);
-}
-
-void AnrufBearbDlg::InputError(unsigned textId, int field) const {
-  const std::string text = LangText(textId);
-  ShowMessage(Handle(), Module(), text.c_str(), LangText(kCaptionInputError).c_str());
-  FocusItem(field);
-  SendDlgItemMessageA(Handle(), field, EM_SETSEL, 0, 99);
 }
 
 bool AnrufBearbDlg::NumberAccepted(const std::string& number) const {

@@ -21,7 +21,6 @@ const int kDeleteButton = 140;
 const int kInfoButton = 456;
 
 enum : unsigned {
-  kCaptionInputError = 103,
   kCaptionConfirmation = 106,
   kTextNoNumber = 2206,
   kTextWildcard = 2207,
@@ -104,13 +103,6 @@ void RufNrNamenDialog::ShowEntry(int index) const {
 void RufNrNamenDialog::EnableEditButtons(bool enable) const {
   EnableItem(kDeleteButton, enable);
   EnableItem(kChangeButton, enable);
-}
-
-void RufNrNamenDialog::InputError(unsigned textId, int field) const {
-  const std::string text = LangText(textId);
-  ShowMessage(Handle(), Module(), text.c_str(), LangText(kCaptionInputError).c_str());
-  FocusItem(field);
-  SendDlgItemMessageA(Handle(), field, EM_SETSEL, 0, 99);
 }
 
 bool RufNrNamenDialog::ReadInput(Input* input) const {
