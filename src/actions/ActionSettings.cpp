@@ -7,6 +7,7 @@
 
 #include "actions/ActionMatch.h"
 #include "app/SmallFile.h"
+#include "util/FieldText.h"
 #include "util/LangText.h"
 #include "util/UserMessage.h"
 
@@ -80,11 +81,6 @@ void CopyCut(char* field, std::size_t fieldSize, const char* text, std::size_t l
   std::size_t n = std::min(length, std::min(limit, fieldSize - 1));
   std::memcpy(field, text, n);
   field[n] = '\0';
-}
-
-template <std::size_t N>
-std::string Field(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
 }
 
 const unsigned kReservedNames[kActionReservedCount] = {kTextOtherCalls, kTextNoNumber,

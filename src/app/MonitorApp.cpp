@@ -11,6 +11,7 @@
 #include "app/Win32Seams.h"
 #include "capi/TraceLog.h"
 #include "config/ConfigDesktop.h"
+#include "config/ListFontLogFont.h"
 #include "config/MonitorConfig.h"
 #include "dinfo/DInfoLink.h"
 #include "integration/KlingoDde.h"
@@ -205,22 +206,7 @@ void MonitorApp::CreateCallerList(const RECT& rect) {
 
   const ListFontDesc& f = Config().ListFont;
   if (f.Height != 0) {
-    LOGFONTA lf{};
-    lf.lfHeight = f.Height;
-    lf.lfWidth = f.Width;
-    lf.lfEscapement = f.Escapement;
-    lf.lfOrientation = f.Orientation;
-    lf.lfWeight = f.Weight;
-    lf.lfItalic = f.Italic;
-    lf.lfUnderline = f.Underline;
-    lf.lfStrikeOut = f.StrikeOut;
-    lf.lfCharSet = f.CharSet;
-    lf.lfOutPrecision = f.OutPrecision;
-    lf.lfClipPrecision = f.ClipPrecision;
-    lf.lfQuality = f.Quality;
-    lf.lfPitchAndFamily = f.PitchAndFamily;
-    std::memcpy(lf.lfFaceName, f.FaceName, sizeof lf.lfFaceName - 1);
-    listBox_->TakeFont(zFont(lf));
+    listBox_->TakeFont(zFont(LogFontFrom(f)));
   } else if (LargeMode) {
     zClientDC screen(nullptr);
     LOGFONTA lf{};

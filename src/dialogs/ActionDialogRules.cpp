@@ -6,6 +6,7 @@
 
 #include "actions/ActionSettings.h"
 #include "monitor/AnruferEintrag.h"
+#include "util/FieldText.h"
 
 namespace {
 
@@ -137,20 +138,7 @@ void ApplyForm(const RingAlertForm& f, ActionSettings& s) {
 }
 
 std::string ActionListLine(const ActionEintrag& e, bool largeMode) {
-  std::string pattern(e.RufNrMuster, strnlen(e.RufNrMuster, sizeof e.RufNrMuster));
-  std::string program(e.Programm, strnlen(e.Programm, sizeof e.Programm));
-  const std::size_t width = largeMode ? 29 : 22;
-  if (pattern.size() < width) pattern.append(width - pattern.size(), ' ');
-  return pattern + " " + program;
-}
-
-std::string ServiceText(std::int32_t dienst, std::int32_t zusatzDienst) {
-  char text[32];
-  if (zusatzDienst == -1)
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(dienst));
-  else
-    std::snprintf(text, sizeof text, "%02d/%02d", static_cast<int>(dienst), static_cast<int>(zusatzDienst));
-  return text;
+  return PadRight(Field(e.RufNrMuster), largeMode ? 29 : 22) + " " + Field(e.Programm);
 }
 
 void ReadServiceText(const std::string& text, std::int32_t* dienst, std::int32_t* zusatzDienst) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "actions/ActionEintrag.h"
+#include "dialogs/ServiceText.h"
 
 class ActionSettings;
 
@@ -87,11 +88,9 @@ constexpr int kServiceChars = 5;
 // A list line: the pattern left-aligned in 22 columns (29 in large mode), a blank, the program.
 std::string ActionListLine(const ActionEintrag& entry, bool largeMode);
 
-// "%d" of Dienst when ZusatzDienst is -1, else "%02d/%02d".
-std::string ServiceText(std::int32_t dienst, std::int32_t zusatzDienst);
-// Reads a service text back: Dienst is the number before the first '/' (0 when none can be
-// read); ZusatzDienst the number after it, only when there is a '/' and Dienst is not 0,
-// else -1 (also -1 when none can be read).
+// Reads a service text (ServiceText) back: Dienst is the number before the first '/' (0 when
+// none can be read); ZusatzDienst the number after it, only when there is a '/' and Dienst is
+// not 0, else -1 (also -1 when none can be read).
 void ReadServiceText(const std::string& text, std::int32_t* dienst, std::int32_t* zusatzDienst);
 
 // Result of the input check of New and Change, in the order the fields are checked.

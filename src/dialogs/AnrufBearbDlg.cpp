@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dialogs/MeldungCls.h"
+#include "util/FieldText.h"
 #include "util/LangText.h"
 
 namespace {
@@ -18,7 +19,6 @@ const int kRejectedText = 924;
 
 enum : unsigned {
   kCaptionError = 107,
-  kCaptionInputError = 103,
   kTextService = 2200,       // "Service: %02X/%02X"
   kTextEaz = 2201,           // "EAZ: %s"
   kTextRejected = 2202,      // "(rejected)"
@@ -49,8 +49,8 @@ AnrufBearbDlg::AnrufBearbDlg(HWND parent, HINSTANCE language, AnruferEintrag* en
 bool AnrufBearbDlg::OnInitDialog() {
   SendDlgItemMessageA(Handle(), kNumberField, EM_LIMITTEXT, kNumberLimit, 0);
   SendDlgItemMessageA(Handle(), kNameField, EM_LIMITTEXT, kNameLimit, 0);
-  SetItemText(kNumberField, std::string(entry_->RufNr, strnlen(entry_->RufNr, sizeof entry_->RufNr)));
-  SetItemText(kNameField, std::string(entry_->Name, strnlen(entry_->Name, sizeof entry_->Name)));
+  SetItemText(kNumberField, Field(entry_->RufNr));
+  SetItemText(kNameField, Field(entry_->Name));
 
   const long service[] = {entry_->Dienst & 0xFF, entry_->ZusatzDienst & 0xFF};
   SetItemText(kServiceText, FormatNumbers(LangText(kTextService), service, 2));
@@ -75,13 +75,6 @@ bool AnrufBearbDlg::OnCommand(int id, int notifyCode, HWND control, LPARAM lPara
   // commands of the dialog.
   if (id != IDOK && id != IDCANCEL && notifyCode != BN_CLICKED) return true;
   return StdDlg::OnCommand(id, notifyCode, control, lParam);
-}
-
-void AnrufBearbDlg::InputError(unsigned textId, int field) const {
-  const std::string text = LangText(textId);
-  ShowMessage(Handle(), Module(), text.c_str(), LangText(kCaptionInputError).c_str());
-  FocusItem(field);
-  SendDlgItemMessageA(Handle(), field, EM_SETSEL, 0, 99);
 }
 
 bool AnrufBearbDlg::NumberAccepted(const std::string& number) const {
@@ -149,7 +142,7 @@ void AnrufBearbDlg::OtherCommand(int id) {
     LookUp();
   } else if (id == kNameFoundCommand) {
     const auto* found = reinterpret_cast<const AnruferEintrag*>(LastParam());
-    if (found != nullptr) SetItemText(kNameField, std::string(found->Name, strnlen(found->Name, sizeof found->Name)));
+    if (found != nullptr) SetItemText(kNameField, Field(found->Name));
   }
 }
 

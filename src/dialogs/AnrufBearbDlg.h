@@ -33,8 +33,6 @@ class AnrufBearbDlg : public StdDlg {
   void OtherCommand(int id) override;
 
  private:
-  // Input error: the message under caption 103, the field's whole text selected and focused.
-  void InputError(unsigned textId, int field) const;
   // The number checks of OK and the look-up; false after the message.
   bool NumberAccepted(const std::string& number) const;
   void LookUp() const;

@@ -9,18 +9,9 @@
 #include "app/SmallFile.h"
 #include "monitor/OwnNumbers.h"
 #include "util/Clock.h"
+#include "util/FieldText.h"
 
 namespace {
-
-// A record's text field as a string, safe even when the field is not terminated.
-template <std::size_t N>
-std::string Field(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
-
-std::string PadRight(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
 
 // The decimal number at the start of text (after blanks, with a sign), as sscanf("%d")
 // reads it; false when there is none.
@@ -36,15 +27,6 @@ bool ReadDecimal(const std::string& text, std::int32_t* value) {
 std::string DirectoryEntryLine(const AnruferNamen& entry, bool largeMode) {
   return PadRight(Field(entry.RufNrMuster), largeMode ? 28 : 21) + (entry.Abweisen ? "X" : " ") + " " +
          Field(entry.Name);
-}
-
-std::string DirectoryServiceText(std::int32_t dienst, std::int32_t zusatzDienst) {
-  char text[32];
-  if (zusatzDienst == -1)
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(dienst));
-  else
-    std::snprintf(text, sizeof text, "%02d/%02d", static_cast<int>(dienst), static_cast<int>(zusatzDienst));
-  return text;
 }
 
 bool DirectoryServiceValid(const std::string& text) {

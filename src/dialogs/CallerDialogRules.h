@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dialogs/ServiceText.h"
 #include "monitor/AnruferEintrag.h"
 #include "monitor/AnruferNamen.h"
 #include "monitor/MSNzuKurzBez.h"
@@ -14,8 +15,7 @@
 // mode), the reject mark ('X' or a blank), a blank and the name.
 std::string DirectoryEntryLine(const AnruferNamen& entry, bool largeMode);
 
-// The service field of a directory entry: "7" when ZusatzDienst is -1, else "01/01".
-std::string DirectoryServiceText(std::int32_t dienst, std::int32_t zusatzDienst);
+// The service field of a directory entry is shown by ServiceText.
 // Only digits and '/' (an empty text passes).
 bool DirectoryServiceValid(const std::string& text);
 // Dienst 0 and ZusatzDienst -1 to start with; "a/b" gives Dienst a and, when a is not 0,

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "config/ListFontLogFont.h"
 #include "config/MonitorConfig.h"
 #include "dialogs/StdDlg.h"
 #include "zapp/zGdi.h"
@@ -36,7 +37,3 @@ class ListBoxFarbDlg : public StdDlg {
   std::uint32_t colors_[4];
   zFont sampleFont_;
 };
-
-// The list font description as a LOGFONT and back (the fields are the same).
-LOGFONTA LogFontFrom(const ListFontDesc& desc);
-ListFontDesc ListFontFrom(const LOGFONTA& font);

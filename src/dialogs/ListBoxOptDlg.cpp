@@ -1,10 +1,9 @@
 #include "dialogs/ListBoxOptDlg.h"
 
-#include <commdlg.h>
-
 #include <string>
 
 #include "config/MonitorConfig.h"
+#include "dialogs/FileChooser.h"
 #include "dialogs/ListBoxOptRules.h"
 #include "monitor/AnruferEintrag.h"
 #include "util/LangText.h"
@@ -78,18 +77,8 @@ void ListBoxOptDlg::ChooseProgram() const {
   filter += '\0';
   const std::string title = LangText(kTextChooserTitle);
   char path[MAX_PATH] = "";
-  OPENFILENAMEA ofn{};
-  ofn.lStructSize = sizeof ofn;
-  // Owned by this dialog, not by the main window: the chooser enables its owner again when
-  // it closes, and the main window must stay disabled while this dialog is open.
-  ofn.hwndOwner = Handle();
-  ofn.lpstrFilter = filter.c_str();
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = path;
-  ofn.nMaxFile = sizeof path;
-  ofn.lpstrTitle = title.c_str();
-  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (GetOpenFileNameA(&ofn)) SetItemText(kProgram, path);
+  if (ChooseFileToOpen(Handle(), filter.c_str(), title.c_str(), path, sizeof path, ChooserDirectory::Keep))
+    SetItemText(kProgram, path);
 }
 
 int ListBoxOptDlg::OkCheck() {

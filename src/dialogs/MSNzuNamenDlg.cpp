@@ -6,6 +6,7 @@
 #include "dialogs/MeldungCls.h"
 #include "dialogs/OwnNumberDialogRules.h"
 #include "monitor/AnruferEintrag.h"
+#include "util/FieldText.h"
 #include "util/LangText.h"
 
 namespace {
@@ -24,7 +25,6 @@ const int kChangeButton = 113;
 const int kDeleteButton = 140;
 
 enum : unsigned {
-  kCaptionInputError = 103,
   kTextBadService = 1005,
   kTextNoNumber = 2239,
   kTextFirstPeriod = 2241,  // 2241 ... 2244, by Zeitraum
@@ -38,11 +38,6 @@ const unsigned kNumberLimit = 12;
 const unsigned kNameLimit = 20;
 const unsigned kServiceLimit = 2;
 const unsigned kClockLimit = 5;
-
-template <std::size_t N>
-std::string Field(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
 }  // namespace
 
 MSNzuNamenDlg::MSNzuNamenDlg(HWND parent, HINSTANCE language, MSNzuKurzBezPtrDynaArray* ownNumbers)
@@ -139,13 +134,6 @@ void MSNzuNamenDlg::RejectClicked() const {
     SetItemText(kFromField, "0:00");
     SetItemText(kToField, "0:00");
   }
-}
-
-void MSNzuNamenDlg::InputError(unsigned textId, int field) const {
-  const std::string text = LangText(textId);
-  ShowMessage(Handle(), Module(), text.c_str(), LangText(kCaptionInputError).c_str());
-  FocusItem(field);
-  SendDlgItemMessageA(Handle(), field, EM_SETSEL, 0, 99);
 }
 
 bool MSNzuNamenDlg::ReadInput(Input* in) const {

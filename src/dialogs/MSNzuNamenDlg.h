@@ -35,7 +35,6 @@ class MSNzuNamenDlg : public StdDlg {
     std::string bis;
   };
   bool ReadInput(Input* input) const;  // the input check; false after the message
-  void InputError(unsigned textId, int field) const;
   void ShowEntry(int index) const;
   void EnablePeriod(bool enable) const;
   void EnableEditButtons(bool enable) const;

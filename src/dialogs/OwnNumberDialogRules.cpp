@@ -6,17 +6,9 @@
 
 #include "monitor/AnruferEintrag.h"
 #include "monitor/OwnNumbers.h"
+#include "util/FieldText.h"
 
 namespace {
-
-template <std::size_t N>
-std::string Field(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
-
-std::string PadRight(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
 
 // The decimal number at the start of text, as sscanf("%d") reads it, or fallback.
 int DecimalOr(const char* text, int fallback) {

@@ -1,10 +1,10 @@
 #include "dialogs/ProgActionDialog.h"
 
-#include <commdlg.h>
-
 #include <cstring>
 
+#include "dialogs/FileChooser.h"
 #include "dialogs/MeldungCls.h"
+#include "util/FieldText.h"
 #include "util/LangText.h"
 
 namespace {
@@ -100,8 +100,8 @@ void ProgActionDialog::SelectionChanged() {
   const int s = Selection();
   if (s < 0) return;
   const ActionEintrag& e = copy_.Actions[static_cast<unsigned>(s)];
-  SetItemText(kPattern, std::string(e.RufNrMuster, strnlen(e.RufNrMuster, sizeof e.RufNrMuster)));
-  SetItemText(kProgram, std::string(e.Programm, strnlen(e.Programm, sizeof e.Programm)));
+  SetItemText(kPattern, Field(e.RufNrMuster));
+  SetItemText(kProgram, Field(e.Programm));
   SetItemText(kService, ServiceText(e.Dienst, e.ZusatzDienst));
   const bool free = static_cast<unsigned>(s) >= kActionReservedCount;
   EnableItem(kDelete, free);
@@ -221,18 +221,10 @@ void ProgActionDialog::ChooseFile() {
   filter += '\0';
   const std::string title = LangText(kTextChooserTitle);
   char path[MAX_PATH] = {};
-  OPENFILENAMEA ofn = {};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = Handle();
-  ofn.lpstrFilter = filter.c_str();
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = path;
-  ofn.nMaxFile = sizeof path;
-  ofn.lpstrTitle = title.c_str();
   // The program finds its files by its own directory; the chooser must not move the
   // current one.
-  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!GetOpenFileNameA(&ofn)) return;
+  if (!ChooseFileToOpen(Handle(), filter.c_str(), title.c_str(), path, sizeof path, ChooserDirectory::Keep))
+    return;
   SetItemText(kProgram, path);
   SendMessageA(Handle(), WM_COMMAND, MAKEWPARAM(kChange, BN_CLICKED), 0);
 }

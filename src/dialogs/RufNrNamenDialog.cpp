@@ -5,6 +5,7 @@
 
 #include "dialogs/CallerDialogRules.h"
 #include "dialogs/MeldungCls.h"
+#include "util/FieldText.h"
 #include "util/LangText.h"
 
 namespace {
@@ -20,7 +21,6 @@ const int kDeleteButton = 140;
 const int kInfoButton = 456;
 
 enum : unsigned {
-  kCaptionInputError = 103,
   kCaptionConfirmation = 106,
   kTextNoNumber = 2206,
   kTextWildcard = 2207,
@@ -38,11 +38,6 @@ enum : unsigned {
 const unsigned kNumberLimit = 21;
 const unsigned kNameLimit = 26;
 const unsigned kServiceLimit = 5;
-
-template <std::size_t N>
-std::string Field(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
 }  // namespace
 
 RufNrNamenDialog::RufNrNamenDialog(HWND parent, HINSTANCE language, CallerDirectory& directory, bool largeMode)
@@ -101,20 +96,13 @@ void RufNrNamenDialog::ShowEntry(int index) const {
   const AnruferNamen& e = directory_.GetAt(static_cast<unsigned>(index));
   SetItemText(kNumberField, Field(e.RufNrMuster));
   SetItemText(kNameField, Field(e.Name));
-  SetItemText(kServiceField, DirectoryServiceText(e.Dienst, e.ZusatzDienst));
+  SetItemText(kServiceField, ServiceText(e.Dienst, e.ZusatzDienst));
   CheckItem(kRejectBox, e.Abweisen != 0);
 }
 
 void RufNrNamenDialog::EnableEditButtons(bool enable) const {
   EnableItem(kDeleteButton, enable);
   EnableItem(kChangeButton, enable);
-}
-
-void RufNrNamenDialog::InputError(unsigned textId, int field) const {
-  const std::string text = LangText(textId);
-  ShowMessage(Handle(), Module(), text.c_str(), LangText(kCaptionInputError).c_str());
-  FocusItem(field);
-  SendDlgItemMessageA(Handle(), field, EM_SETSEL, 0, 99);
 }
 
 bool RufNrNamenDialog::ReadInput(Input* input) const {

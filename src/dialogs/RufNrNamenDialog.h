@@ -40,7 +40,6 @@ class RufNrNamenDialog : public StdDlg {
   };
   // The input check of New and Change; false after the message.
   bool ReadInput(Input* input) const;
-  void InputError(unsigned textId, int field) const;
   void ShowEntry(int index) const;
   void EnableEditButtons(bool enable) const;
   void NewEntry();

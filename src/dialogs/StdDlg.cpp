@@ -1,8 +1,11 @@
 #include "dialogs/StdDlg.h"
 
 #include <cstdio>
+#include <string>
 
 #include "dialogs/DialogRules.h"
+#include "dialogs/MeldungCls.h"
+#include "util/LangText.h"
 
 StdDlg::StdDlg(HWND parent, HINSTANCE language, int templateId)
     : zDialogFrame(parent, language, templateId) {}
@@ -62,4 +65,12 @@ void StdDlg::EndDlg(int code) {
     EndModal(code);
   else
     Destroy();
+}
+
+void StdDlg::InputError(unsigned textId, int field) const {
+  const unsigned kCaptionInputError = 103;
+  const std::string text = LangText(textId);
+  ShowMessage(Handle(), Module(), text.c_str(), LangText(kCaptionInputError).c_str());
+  FocusItem(field);
+  SendDlgItemMessageA(Handle(), field, EM_SETSEL, 0, 99);
 }

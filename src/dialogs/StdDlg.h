@@ -39,6 +39,9 @@ class StdDlg : public zDialogFrame {
   // Ends the dialog after an accepted OK or Cancel: the modal loop ends with code, a modeless
   // dialog is destroyed. An override may delete the object: nothing touches it afterwards.
   virtual void EndDlg(int code);
+  // An input error: the message textId under the caption of input errors (103), then the
+  // field focused with its whole text selected.
+  void InputError(unsigned textId, int field) const;
 
  private:
   LPARAM lastParam_ = 0;

@@ -1,12 +1,11 @@
 #include "dinfo/DInfoDlg.h"
 
-#include <commdlg.h>
-
 #include <cstring>
 #include <string>
 
 #include "app/SmallFile.h"
 #include "config/MonitorConfig.h"
+#include "dialogs/FileChooser.h"
 #include "dinfo/DInfoCd.h"
 #include "dinfo/DInfoRules.h"
 #include "monitor/AnruferEintrag.h"
@@ -61,16 +60,9 @@ void DInfoDlg::ChooseFile() {
   std::strncpy(file, current.c_str(), sizeof file - 1);
   static const char kFilter[] =
       "D-Info Programm\0DInfoWin.exe\0D-Info Programm (Win95)\0DInfo95.exe\0Alle Dateien (*.*)\0*.*\0";
-  OPENFILENAMEA ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = Handle();
-  ofn.lpstrFilter = kFilter;
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = sizeof file;
-  ofn.lpstrTitle = "Pfad zu D-Info festlegen";
-  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-  if (GetOpenFileNameA(&ofn)) SetItemText(kPath, file);
+  if (ChooseFileToOpen(Handle(), kFilter, "Pfad zu D-Info festlegen", file, sizeof file,
+                       ChooserDirectory::MayChange))
+    SetItemText(kPath, file);
 }
 
 void DInfoDlg::OtherCommand(int id) {

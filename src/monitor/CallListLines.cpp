@@ -10,6 +10,7 @@
 #include "monitor/OwnNumbers.h"
 #include "util/Assert.h"
 #include "util/Clock.h"
+#include "util/FieldText.h"
 #include "util/LangText.h"
 #include "util/UserMessage.h"
 
@@ -24,16 +25,6 @@ enum : unsigned {
   kTextLogHeaderWhen = 2407,
   kCaptionMessage = 100,
 };
-
-// A record's text field as a string, safe even when the field is not terminated.
-template <std::size_t N>
-std::string Field(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
-}
-
-std::string PadRight(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
 
 }  // namespace
 

@@ -34,10 +34,10 @@ TEST(DirectoryEntryLine, PadsThePatternToTheColumnOfTheMode) {
 }
 
 TEST(DirectoryService, TextAndParsingOfTheServiceField) {
-  EXPECT_EQ(DirectoryServiceText(7, -1), "7");
-  EXPECT_EQ(DirectoryServiceText(0, -1), "0");
-  EXPECT_EQ(DirectoryServiceText(1, 1), "01/01");
-  EXPECT_EQ(DirectoryServiceText(0, 0), "00/00");  // what RememberCaller stores
+  EXPECT_EQ(ServiceText(7, -1), "7");
+  EXPECT_EQ(ServiceText(0, -1), "0");
+  EXPECT_EQ(ServiceText(1, 1), "01/01");
+  EXPECT_EQ(ServiceText(0, 0), "00/00");  // what RememberCaller stores
 
   struct Case {
     const char* text;
