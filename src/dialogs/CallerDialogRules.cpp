@@ -86,20 +86,20 @@ std::string FormatNumbers(const std::string& format, const long* values, std::si
     }
     // %[0-][width](d|X|x)
     std::size_t j = i + 1;
-    std::string spec = "%";
-    if (j < format.size() && (format[j] == '0' || format[j] == '-')) spec += format[j++];
+    std::string conversion = "%";
+    if (j < format.size() && (format[j] == '0' || format[j] == '-')) conversion += format[j++];
     std::size_t widthStart = j;
     while (j < format.size() && j - widthStart < 3 && std::isdigit(static_cast<unsigned char>(format[j])))
-      spec += format[j++];
+      conversion += format[j++];
     if (j < format.size() && (format[j] == 'd' || format[j] == 'X' || format[j] == 'x') && next < count) {
       char buf[64];
       const long v = values[next++];
       if (format[j] == 'd') {
-        spec += "ld";
-        std::snprintf(buf, sizeof buf, spec.c_str(), v);
+        conversion += "ld";
+        std::snprintf(buf, sizeof buf, conversion.c_str(), v);
       } else {
-        spec += format[j] == 'X' ? "lX" : "lx";
-        std::snprintf(buf, sizeof buf, spec.c_str(), static_cast<unsigned long>(v));
+        conversion += format[j] == 'X' ? "lX" : "lx";
+        std::snprintf(buf, sizeof buf, conversion.c_str(), static_cast<unsigned long>(v));
       }
       out += buf;
       i = j;

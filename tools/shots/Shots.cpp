@@ -32,7 +32,7 @@ struct Command {
 const Command kCommands[] = {
     {120, "caller-entry", true},       {125, "directory", false},
     {370, "watched-numbers", false},   {372, "own-number-names", false},
-    {300, "options", false},           {379, "special-settings", false},
+    {300, "options", false},           {379, "services-polling", false},
     {115, "data-reception", false},    {375, "dde-settings", false},
     {378, "zero-padding", false},      {489, "list-font-colours", false},
     {490, "double-click", false},      {450, "ring-alert", false},
