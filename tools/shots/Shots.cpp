@@ -145,7 +145,9 @@ void ShootLanguage(bool german) {
   dir.WaitLog("PUT .*name=DISCONNECT_RESP", 15000, nullptr, dir.LogLines().size() > 5 ? dir.LogLines().size() - 5 : 0);
   Pump(1500);
   for (HWND w : Dialogs(k)) PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
-  Pump(500);
+  // the end of the alert may have sent the window back to the tray: bring it to the front
+  PostMessageA(main, WM_COMMAND, 4455, 0);
+  Pump(800);
   SaveShot(main, lang, "main-window");
   for (const Command& c : kCommands) ShootCommand(k, c, lang);
   k.Exit();
