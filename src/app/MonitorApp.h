@@ -97,7 +97,8 @@ class MonitorApp : public zAppFrame,
 
   // MonitorWindow
   void NeuerAnruf(const char* callerNumber, const char* calledNumber, unsigned char service,
-                  unsigned char addService, int* reject) override;
+                  unsigned char addService, int* reject, const CallRef& ref) override;
+  void CallEnded(const CallRef& ref, std::uint32_t secondsConnected) override;
   void AnrufBeendet() override;
   void PostCommand(int commandId, long lParam) override;
   void RestoreWindow() override;
@@ -118,6 +119,11 @@ class MonitorApp : public zAppFrame,
   int IconCallMode() const override;
   int ColorAction() const override;
   void ExtraDisplayClosed(ExtraDisplay* display) override;
+
+  // Programs outside the window that hear of every call of the line (the call feed); the
+  // observer must be removed before it is destroyed. We don't own them.
+  void AddCallObserver(CallObserver* observer);
+  void RemoveCallObserver(CallObserver* observer);
 
   // The test calls of the ring-alert dialog's test button, in rotation.
   void TestCall();
@@ -156,6 +162,9 @@ class MonitorApp : public zAppFrame,
 
  private:
   void CreateCallerList(const RECT& rect);
+  // The pipeline's last step for others: the event message to "KlingoEventHandler" and the
+  // call observers.
+  void TellOtherPrograms(const CallRef& ref, const AnruferEintrag& call);
   void SetCallMenuItems(bool enable);
   void StoreWindowPos(bool asIcon);
   void RestoreFromTray();
@@ -252,6 +261,7 @@ class MonitorApp : public zAppFrame,
   std::int32_t notReadyLines_ = 0;
   WindowFlash flash_;  // the other windows of the all-windows flashing
   unsigned testCallTurn_ = 0;
+  std::vector<CallObserver*> callObservers_;
   bool destroying_ = false;
 };
 

@@ -1,6 +1,8 @@
 // The new-call pipeline: one watched call from the monitor link (or a test call) becomes a
 // list entry, a log line, an alert and a message to other programs, in this fixed order.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "app/CapiMonitor.h"
 #include "app/MonitorApp.h"
@@ -12,7 +14,8 @@
 
 
 void MonitorApp::NeuerAnruf(const char* callerNumber, const char* calledNumber,
-                            unsigned char service, unsigned char addService, int* rejectOut) {
+                            unsigned char service, unsigned char addService, int* rejectOut,
+                            const CallRef& ref) {
   // A message box of the start-up (its loop dispatches the CAPI signal) can bring a call
   // before the ring-alert settings exist: it is not reported then.
   if (actions_ == nullptr || TheConfig == nullptr) return;
@@ -127,19 +130,42 @@ void MonitorApp::NeuerAnruf(const char* callerNumber, const char* calledNumber,
     }
   }
 
-  // 24. The event message to other programs.
-  if (eventBuffer_ != nullptr) {
-    FillEventBuffer(eventBuffer_, call);
-    HWND peer = FindWindowA(nullptr, "KlingoEventHandler");
-    if (peer != nullptr)
-      PostMessageA(peer, WM_COMMAND, kCmdEventMessage, reinterpret_cast<LPARAM>(eventBuffer_));
-  }
+  // 24. The event message to other programs, and whoever else listens.
+  TellOtherPrograms(ref, call);
 
   // 25. The automatic directory-CD query for an unknown number.
   if (cfg.DInfoQueryMode == 0 && call.RufNr[0] >= '0' && call.RufNr[0] <= '9' && call.Name[0] == '<')
     zWindow::PostCommand(kCmdDInfoQuery, 0);
 
   if (rejectOut != nullptr) *rejectOut = reject;
+}
+
+void MonitorApp::TellOtherPrograms(const CallRef& ref, const AnruferEintrag& call) {
+  if (eventBuffer_ != nullptr) {
+    FillEventBuffer(eventBuffer_, call);
+    HWND peer = FindWindowA(nullptr, "KlingoEventHandler");
+    if (peer != nullptr)
+      PostMessageA(peer, WM_COMMAND, kCmdEventMessage, reinterpret_cast<LPARAM>(eventBuffer_));
+  }
+  // The test calls are no calls of the line.
+  if (ref.id == 0) return;
+  // A copy: an observer may remove itself while it is told.
+  std::vector<CallObserver*> observers = callObservers_;
+  for (CallObserver* o : observers) o->CallListed(ref, call);
+}
+
+void MonitorApp::CallEnded(const CallRef& ref, std::uint32_t secondsConnected) {
+  std::vector<CallObserver*> observers = callObservers_;
+  for (CallObserver* o : observers) o->CallEnded(ref, secondsConnected);
+}
+
+void MonitorApp::AddCallObserver(CallObserver* observer) {
+  if (observer != nullptr) callObservers_.push_back(observer);
+}
+
+void MonitorApp::RemoveCallObserver(CallObserver* observer) {
+  callObservers_.erase(std::remove(callObservers_.begin(), callObservers_.end(), observer),
+                       callObservers_.end());
 }
 
 void MonitorApp::TestCall() {
@@ -153,5 +179,5 @@ void MonitorApp::TestCall() {
   ++testCallTurn_;
   std::string number = in.number != nullptr ? in.number : LangText(2412);
   int reject = 0;
-  NeuerAnruf(number.c_str(), in.called, in.service, 0, &reject);
+  NeuerAnruf(number.c_str(), in.called, in.service, 0, &reject, CallRef());
 }

@@ -39,7 +39,25 @@ Klingowatch::Klingowatch(Klingowatch* owner) : ISDNLink(owner->access_, 0, 0), o
 }
 
 Klingowatch::~Klingowatch() {
-  for (Klingowatch* call : calls_) delete call;
+  // The monitor is taken down under calls still in progress: they end for those who heard of them.
+  for (Klingowatch* call : calls_) {
+    call->ReportEnd();
+    delete call;
+  }
+  ReportEnd();
+}
+
+void Klingowatch::ReportEnd() {
+  if (!listed_) return;
+  listed_ = false;
+  if (MonitorWindow* window = GetMonitorWindow()) window->CallEnded(Ref(), 0);
+}
+
+CallRef Klingowatch::Ref() const {
+  CallRef ref;
+  ref.id = serial_;
+  ref.controller = plci_ & 0x7F;
+  return ref;
 }
 
 void Klingowatch::ForgetLastCaller() {
@@ -116,7 +134,9 @@ int Klingowatch::AnkommenderRuf(std::uint8_t si, std::uint8_t addSi, char* calle
     trace_->Write("     origin: %s, info: %s\n", callingNumber, typeText);
   }
 
+  ReportEnd();  // a call whose end was never reported before this one took its link
   serial_ = ++Listener()->nextSerial_;
+  if (serial_ == 0) serial_ = ++Listener()->nextSerial_;
   lastActionAt_ = TickCount();
   rejectPending_ = accepted_ = hangUpSent_ = false;
 
@@ -138,7 +158,10 @@ int Klingowatch::AnkommenderRuf(std::uint8_t si, std::uint8_t addSi, char* calle
   bool watched = finalDigit >= '0' && finalDigit <= '9' &&
                  (digits & (1u << (finalDigit - '0'))) != 0 && !dialing;
   int reject = 0;
-  if (watched) window->NeuerAnruf(callingNumber, calledNumber, si, addSi, &reject);
+  if (watched) {
+    listed_ = true;
+    window->NeuerAnruf(callingNumber, calledNumber, si, addSi, &reject, Ref());
+  }
   if (!watched || reject == 0) return (watched && window->RejectWithF12()) ? kNoAnswer : 1;
 
   if (trace_) trace_->Write("\n -->> is not welcome <--\n");
@@ -152,6 +175,7 @@ void Klingowatch::VerbindungWurdeBeendet(std::uint16_t reason) {
     trace_->Write("\n\n*%ld* VerbindungWurdeBeendet( %0X ): %s", (long)plci_, reason,
                   TraceLog::InfoText(reason).c_str());
   rejectPending_ = false;
+  ReportEnd();
   // While another call still rings unanswered, its ringing phase goes on.
   if (Listener()->AnyCallUnanswered()) return;
   if (MonitorWindow* window = GetMonitorWindow()) window->AnrufBeendet();
@@ -273,6 +297,7 @@ void Klingowatch::CheckCalls() {
       k->connected_ = 0;
       k->answered_ = 1;
       k->rejectPending_ = false;
+      k->ReportEnd();
     }
   }
 }

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "link/ISDNLink.h"
+#include "monitor/CallObserver.h"
 
 class Klingowatch : public ISDNLink {
  public:
@@ -90,6 +91,9 @@ class Klingowatch : public ISDNLink {
   std::vector<Klingowatch*> AllLinks() const;
   Klingowatch* NewestRinging(bool rejectPendingFirst) const;
   void Answer(int answer);
+  // This link's call as the window knows it, and its end told once (when it was listed).
+  CallRef Ref() const;
+  void ReportEnd();
 
   Klingowatch* owner_ = nullptr;      // the listening link; null for it
   std::vector<Klingowatch*> calls_;   // owned call links (the listening link only)
@@ -99,6 +103,7 @@ class Klingowatch : public ISDNLink {
   bool rejectPending_ = false;        // unwanted: the automatic reject is on its way
   bool accepted_ = false;             // answered with 0 (to be cleared)
   bool hangUpSent_ = false;
+  bool listed_ = false;               // NeuerAnruf heard of this call; its end is still due
   // Calls the reject answer accepted, waiting for the hang-up: link and arrival number.
   std::vector<std::pair<Klingowatch*, std::uint32_t>> toClear_;
 };

@@ -3,14 +3,21 @@
 // window implements it and installs itself while it exists; tests install a recorder.
 #pragma once
 
+#include <cstdint>
+
+#include "monitor/CallObserver.h"
+
 class MonitorWindow {
  public:
   virtual ~MonitorWindow() = default;
 
   // The new-call pipeline for a watched call. *reject is 0 on entry; a non-zero value on
-  // return means the caller is unwanted.
+  // return means the caller is unwanted. ref names the call of the line.
   virtual void NeuerAnruf(const char* callerNumber, const char* calledNumber,
-                          unsigned char service, unsigned char addService, int* reject) = 0;
+                          unsigned char service, unsigned char addService, int* reject,
+                          const CallRef& ref) = 0;
+  // A call NeuerAnruf listed has ended (see CallObserver::CallEnded).
+  virtual void CallEnded(const CallRef& ref, std::uint32_t secondsConnected) {}
   // End of the ringing phase (answers a deferred call with ignore, re-initialises ...).
   virtual void AnrufBeendet() = 0;
   // Posts WM_COMMAND with this id and lParam to the main window (runs after the current

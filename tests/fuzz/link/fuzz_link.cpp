@@ -24,7 +24,7 @@ namespace {
 class FuzzWindow : public MonitorWindow {
  public:
   std::uint8_t settings = 0;
-  void NeuerAnruf(const char*, const char*, unsigned char, unsigned char, int* reject) override {
+  void NeuerAnruf(const char*, const char*, unsigned char, unsigned char, int* reject, const CallRef&) override {
     *reject = settings & 0x10;
   }
   void AnrufBeendet() override {}

@@ -31,12 +31,15 @@ class RecordingWindow : public MonitorWindow {
   std::vector<std::string> log;
 
   void NeuerAnruf(const char* caller, const char* called, unsigned char si, unsigned char addSi,
-                  int* reject) override {
+                  int* reject, const CallRef& ref) override {
+    listed.push_back(ref.id);
     log.push_back(std::string("NeuerAnruf ") + caller + "|" + called + "|" + std::to_string(si) +
                   "|" + std::to_string(addSi) + "|" + std::to_string(*reject));
     *reject = rejectResult;
   }
   void AnrufBeendet() override { log.push_back("AnrufBeendet"); }
+  void CallEnded(const CallRef& ref, std::uint32_t) override { ended.push_back(ref.id); }
+  std::vector<std::uint32_t> listed, ended;  // call ids heard of, and whose end was told
   void PostCommand(int id, long lParam) override {
     log.push_back("PostCommand " + std::to_string(id) + " " + std::to_string(lParam));
   }
@@ -152,6 +155,10 @@ TEST_P(WatchDecision, AnswersAndReports) {
   if (c.posted) expected.push_back("PostCommand 129 1111");
   expected.push_back("AnrufBeendet");  // the caller hung up
   EXPECT_EQ(expected, window.log);
+  // A listed call names itself and its end is told once, with the same id.
+  EXPECT_EQ(*c.neuerAnruf ? 1u : 0u, window.listed.size());
+  if (!window.listed.empty()) EXPECT_NE(0u, window.listed[0]);
+  EXPECT_EQ(window.listed, window.ended);
 }
 
 const Bytes kCaller = Struct({0x21, 0x83}, "0451123");

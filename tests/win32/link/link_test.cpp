@@ -71,7 +71,7 @@ class RecordingWindow : public MonitorWindow {
   int rejectResult = 0;
   std::vector<std::string> log;
   void NeuerAnruf(const char* caller, const char* called, unsigned char si, unsigned char addSi,
-                  int* reject) override {
+                  int* reject, const CallRef&) override {
     log.push_back(std::string("NeuerAnruf ") + caller + "|" + called + "|" + std::to_string(si) +
                   "|" + std::to_string(addSi));
     *reject = rejectResult;
