@@ -75,6 +75,7 @@ std::string CommandLineSafe(const char* value) {
     if (c < 0x20 || c == 0x7F || std::strchr(" \"'\\&|<>^%,;=", c) != nullptr) continue;
     out += static_cast<char>(c);
   }
+  out.erase(0, out.find_first_not_of("-/"));  // npos: nothing but option marks
   return out;
 }
 
@@ -83,6 +84,7 @@ std::string ExpandPlaceholders(const char* text, const AnruferEintrag& call,
   const std::string templ = text != nullptr ? text : "";
   const std::string rufNr = FieldText(call.RufNr, sizeof call.RufNr);
   const std::string gerufen = FieldText(call.Gerufen, sizeof call.Gerufen);
+  const std::string name = FieldText(call.Name, sizeof call.Name);
   const bool safe = use == PlaceholderUse::CommandLine;
   struct Placeholder {
     const char* name;
@@ -91,8 +93,9 @@ std::string ExpandPlaceholders(const char* text, const AnruferEintrag& call,
   } marks[] = {
       {"$R", safe ? CommandLineSafe(rufNr.c_str()) : rufNr, std::string::npos},
       {"$M", safe ? CommandLineSafe(gerufen.c_str()) : gerufen, std::string::npos},
-      {"$D", std::to_string(call.Dienst), std::string::npos},
-      {"$N", FieldText(call.Name, sizeof call.Name), std::string::npos},
+      {"$D", safe ? CommandLineSafe(std::to_string(call.Dienst).c_str()) : std::to_string(call.Dienst),
+       std::string::npos},
+      {"$N", safe ? CommandLineSafe(name.c_str()) : name, std::string::npos},
   };
   for (Placeholder& m : marks) m.at = templ.find(m.name);
 

@@ -29,8 +29,9 @@ constexpr std::size_t kPlaceholderTextMax = 255;
 // Replaces the first occurrence of each of $R (RufNr), $M (Gerufen), $D (Dienst in
 // decimal) and $N (Name) in text; later occurrences stay, the names are case-sensitive.
 // The values are inserted as they are and never searched for placeholders themselves.
-// For a command line, $R and $M pass through CommandLineSafe first: the numbers come from
-// the network. $N is the user's own text and stays as it is.
+// For a command line, every value passes through CommandLineSafe first: the numbers come
+// from the network, and names from outside too (a DDE client pokes them, the directory CD
+// hands them over), so a name loses its blanks, quotes and operators like a number does.
 std::string ExpandPlaceholders(const char* text, const AnruferEintrag& call,
                                PlaceholderUse use);
 
@@ -40,7 +41,8 @@ std::string ExpandPlaceholders(const char* text, const AnruferEintrag& call,
 // the interpreter and of batch files are left out. So the value can neither add an
 // argument, nor close a quoted argument of the template, nor chain a command or pull in a
 // variable when the template starts an interpreter. Digits, letters, '*', '#', '+', '?' and
-// the like stay.
+// the like stay. Leading '-' and '/' are dropped as well, so that a value standing alone as
+// an argument is never read as an option of the started program ("-5" gives "5").
 std::string CommandLineSafe(const char* value);
 
 // Upper case of a-z only (other bytes, umlauts included, stay).

@@ -263,17 +263,20 @@ bool ActionSettings::SaveActions() {
   // line ends the Windows text mode would give, so the bytes on disk are the same.
   const std::string text = WriteActionText();
   const std::string temp = path_ + ".new";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (f == nullptr) {
-    ReportSaveError();
-    return false;
+  bool ok;
+  {
+    SmallFile file(temp.c_str(), SmallFile::ModeCreate);
+    // The data must be on the disk before the name points at them (the move is written
+    // through, the file's data are not): after a power cut the file is whole, never empty.
+    ok = file.IsOpen() &&
+         file.Write(text.data(), static_cast<unsigned>(text.size())) ==
+             static_cast<int>(text.size()) &&
+         file.Flush();
+    ok = file.Close() && ok;
   }
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
   if (ok) ok = ReplaceFileAtomically(temp.c_str(), path_.c_str());
   if (!ok) {
-    std::remove(temp.c_str());
+    SmallFile(temp.c_str(), SmallFile::ModeDelete);
     ReportSaveError();
   }
   return ok;

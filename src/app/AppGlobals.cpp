@@ -11,13 +11,36 @@ HINSTANCE LanguageLibrary = nullptr;
 HACCEL Accelerators = nullptr;
 std::int32_t AlertCountdown = 0;
 
-const char* ProgramFilePath() {
-  static char path[201] = "";
-  if (path[0] == '\0') {
-    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-    if (n == 0 || n >= sizeof path) path[sizeof path - 1] = '\0';
+namespace {
+// The whole path, however long (the wide form holds up to 32767 characters), in the ANSI
+// code page the program's file functions take. Empty when it cannot be read, or when a
+// character of it has no ANSI form (a replacement would name another folder).
+std::string ReadProgramFilePath() {
+  std::wstring wide(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, &wide[0], static_cast<DWORD>(wide.size()));
+    if (n == 0) return std::string();
+    if (n < wide.size()) {
+      wide.resize(n);
+      break;
+    }
+    if (wide.size() >= 32768) return std::string();  // cut: the buffer was too small
+    wide.resize(wide.size() * 2);
   }
-  return path;
+  BOOL lossy = FALSE;
+  int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                                 nullptr, 0, nullptr, &lossy);
+  if (size <= 0 || lossy) return std::string();
+  std::string path(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), &path[0],
+                      size, nullptr, &lossy);
+  return lossy ? std::string() : path;
+}
+}  // namespace
+
+const char* ProgramFilePath() {
+  static const std::string path = ReadProgramFilePath();
+  return path.c_str();
 }
 
 void PumpMessages(HWND dialog) {

@@ -17,7 +17,8 @@ extern HACCEL Accelerators;              // table 199 of the program file
 // Remaining ticks of the ring animation; 0 = no animation.
 extern std::int32_t AlertCountdown;
 
-// Full path of the program file (at most 200 characters), determined once.
+// Full path of the program file, determined once: never cut; empty when it cannot be read
+// or has no ANSI form (the entry routine then refuses to start, see ProgramDirUsable).
 const char* ProgramFilePath();
 
 // While the program waits: dispatches at most 10 waiting messages (a dialog named here gets

@@ -58,10 +58,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     return 0;
   }
 
-  // 3-4.
+  // 3-4. A path the file functions cannot take whole would put every file into another
+  // folder (a cut path names a parent): refuse to start.
   StartShowState = showCommand;
   ProgramDir = ProgramDirOf(ProgramFilePath());
   WaitCursorOff();
+  if (!ProgramDirUsable(ProgramDir)) {
+    MessageBoxA(nullptr, ProgramDirMessage(ProgramFilePath()).c_str(),
+                "Fataler Fehler Klingo-Wache / Error Klingo-Guard", MB_OK | MB_ICONSTOP);
+    return 1;
+  }
 
   // 5. The configuration.
   InstallSystemSeams();

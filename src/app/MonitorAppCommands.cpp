@@ -154,7 +154,10 @@ void MonitorApp::SaveChangedConfig() {
 }
 
 void MonitorApp::CmdExit() {
-  if (TheConfig != nullptr) TheConfig->SaveConfig();
+  if (TheConfig != nullptr) {
+    TheConfig->ReportNextSaveFailure();  // the last chance to hear that changes are lost
+    TheConfig->SaveConfig();
+  }
   RemovePropA(GetDesktopWindow(), "hKlingoWnd32");
   KeyboardHookInstall(0);
   zApp::Quit(0);
@@ -226,12 +229,28 @@ void MonitorApp::CmdReject(LPARAM lParam) {
   zWindow::PostCommand(kCmdHangUp, 0);
 }
 
+namespace {
+// Notepad by its full path in the system folder (the Windows folder on systems that keep it
+// only there): a bare "Notepad" would be searched for in the program folder and the current
+// directory first.
+std::string SystemNotepad() {
+  char dir[MAX_PATH];
+  UINT n = GetSystemDirectoryA(dir, sizeof dir);
+  if (n > 0 && n < sizeof dir) {
+    std::string path = std::string(dir) + "\\notepad.exe";
+    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return path;
+  }
+  n = GetWindowsDirectoryA(dir, sizeof dir);
+  return (n > 0 && n < sizeof dir ? std::string(dir) : std::string("C:\\Windows")) + "\\notepad.exe";
+}
+}  // namespace
+
 void MonitorApp::CmdHistory() {
   std::string commandLine;
   bool available;
   {
     zModalScope modal(modalDepth_);
-    available = lines_.PrepareHistoryView(&commandLine);
+    available = lines_.PrepareHistoryView(SystemNotepad(), &commandLine);
   }
   if (!available) return;
   Send(WM_SYSCOMMAND, SC_MINIMIZE, 0);

@@ -39,7 +39,7 @@ void MonitorApp::NeuerAnruf(const char* callerNumber, const char* calledNumber,
   call.Abgewiesen = reject;
   if (found == nullptr) {
     CopyField(call.Name, LangText(2076).c_str());
-    RememberCaller(cfg.Directory, call, RememberMode::KeepExisting);
+    RememberLineCaller(cfg.Directory, call);
   } else {
     CopyField(call.Name, found->Name);
   }

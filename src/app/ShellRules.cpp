@@ -22,6 +22,23 @@ std::string ProgramDirOf(const char* programPath) {
   return path.substr(0, cut + 1);
 }
 
+bool ProgramDirUsable(const std::string& programDir) {
+  return !programDir.empty() && programDir.size() <= kProgramDirMax;
+}
+
+std::string ProgramDirMessage(const std::string& programPath) {
+  // A path of thousands of characters would not fit the box: its start and end say enough.
+  std::string shown = programPath.empty() ? std::string("?") : programPath;
+  if (shown.size() > 160) shown = shown.substr(0, 80) + " ... " + shown.substr(shown.size() - 75);
+  const std::string max = std::to_string(kProgramDirMax);
+  return "Der Pfad des Programmordners ist zu lang oder enth\xe4lt Zeichen, die Klingo-Wache nicht "
+         "verwenden kann (h\xf6chstens " + max + " Zeichen):\n" + shown +
+         "\nBitte kopieren Sie das Programm in einen Ordner mit k\xfcrzerem Pfad.\n\n"
+         "The path of the program folder is too long or holds characters that Klingo-Guard "
+         "cannot use (at most " + max + " characters):\n" + shown +
+         "\nPlease copy the program into a folder with a shorter path.";
+}
+
 WindowLayout ComputeLayout(std::uint32_t mainWindowSize, std::int32_t fontHeight, bool largeMode,
                            int menuBarHeight) {
   WindowLayout l{0, 0, {0, 0, 0, 0}, true};

@@ -19,6 +19,18 @@ bool HasSwitch(const char* commandLine, const char* upperSwitch);
 // backslash; a backslash among the first two characters does not count. Empty when none.
 std::string ProgramDirOf(const char* programPath);
 
+// The program keeps its files in its directory and opens them through the ANSI file
+// functions, which take at most MAX_PATH - 1 (259) characters. With room for the longest
+// file name it uses there (16 characters, "Klingo.dat.new" and the like), the directory may
+// have at most this many characters, its backslash included.
+constexpr std::size_t kProgramDirMax = 259 - 16;
+// Can the program work in this directory? Not when it is empty (the path could not be read
+// whole) or longer than kProgramDirMax.
+bool ProgramDirUsable(const std::string& programDir);
+// The message for a directory that is not usable, German and English (the language is not
+// known before the configuration is read from that very directory); path may be empty.
+std::string ProgramDirMessage(const std::string& programPath);
+
 struct LayoutRect {
   int left, top, right, bottom;
 };

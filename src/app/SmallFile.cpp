@@ -15,6 +15,7 @@ namespace {
 constexpr intptr_t kDoneWithoutHandle = -2;
 
 ReplaceFileHook g_replaceHook = nullptr;
+FlushHook g_flushHook = nullptr;
 
 }  // namespace
 
@@ -153,7 +154,9 @@ long SmallFile::Seek(long offset, int origin) {
 bool SmallFile::Flush() {
   if (!IsOpen() || hFile == kDoneWithoutHandle) return false;
   DropReadBuffer();
-  return os::Flush(hFile);
+  const bool ok = os::Flush(hFile);
+  if (ok && g_flushHook != nullptr) g_flushHook(szPathName);
+  return ok;
 }
 
 bool SmallFile::Close() {
@@ -169,6 +172,12 @@ bool SmallFile::Close() {
 bool SmallFile::Exists(const char* path) {
   int error = 0;
   return path != nullptr && *path != '\0' && os::Exists(path, &error);
+}
+
+FlushHook SetFlushHook(FlushHook hook) {
+  FlushHook old = g_flushHook;
+  g_flushHook = hook;
+  return old;
 }
 
 ReplaceFileHook SetReplaceFileHook(ReplaceFileHook hook) {

@@ -99,3 +99,8 @@ bool ReplaceFileAtomically(const char* tempPath, const char* finalPath);
 // previous hook.
 using ReplaceFileHook = bool (*)(const char* tempPath, const char* finalPath);
 ReplaceFileHook SetReplaceFileHook(ReplaceFileHook hook);
+
+// Test seam: told the path of every file whose data were pushed to the disk (Flush). Returns
+// the previous hook.
+using FlushHook = void (*)(const char* path);
+FlushHook SetFlushHook(FlushHook hook);

@@ -589,6 +589,7 @@ bool MonitorConfig::SaveConfig() {
   if (unreadable_) {
     // The file was there at start but could not be read: what is in memory is not the
     // user's data, and must not take the place of the file.
+    Changed = 1;
     ReportSaveError();
     return false;
   }
@@ -611,12 +612,18 @@ bool MonitorConfig::SaveConfig() {
   if (ok) ok = ReplaceFileAtomically(temp.c_str(), Path.c_str());
   if (!ok) {
     SmallFile(temp.c_str(), SmallFile::ModeDelete);
+    // The changes are still only in memory: the next save tries again.
+    Changed = 1;
     ReportSaveError();
+  } else {
+    saveFailureShown_ = false;
   }
   return ok;
 }
 
 void MonitorConfig::ReportSaveError() {
+  if (saveFailureShown_) return;
+  saveFailureShown_ = true;
   const std::string message = LangTexts(2400, 2403);
   ShowMessageBox(MessageOwner::MainWindow, message.c_str(), LangText(107).c_str(),
                  kMbOk | kMbIconExclamation);

@@ -68,9 +68,15 @@ class MonitorConfig {
 
   // Writes Path when Changed is set (and clears it first): the window position first, then
   // every line. The file is written beside the old one and put in its place in one step, so
-  // a failed save leaves the old file whole; the failure is shown (texts 2400-2403, caption
-  // 107). Returns false only when a write was due and failed.
+  // a failed save leaves the old file whole. A failed save sets Changed again, so that the
+  // next save (the minute save, the one at Exit) tries once more and nothing pending is
+  // lost; the failure is shown (texts 2400-2403, caption 107) once per spell of failures,
+  // not at every try: again only after a save succeeded, or after ReportNextSaveFailure.
+  // Returns false only when a write was due and failed.
   bool SaveConfig();
+  // The next failed save is shown even within a spell of failures (the save at Exit: the
+  // user's last chance to hear of it).
+  void ReportNextSaveFailure() { saveFailureShown_ = false; }
 
   // The reader's parts, also used by the fuzz target and the tests.
   // One line without its line end: a '#', '$' or '@' record or a directory line.
@@ -156,6 +162,7 @@ class MonitorConfig {
   std::int32_t legacyY_;
   std::int32_t legacyState_;
   bool unreadable_;  // Klingo.dat was there at start but could not be read
+  bool saveFailureShown_ = false;  // the failure of this spell was shown
 };
 
 // The process-wide configuration (see above); null when none is set.

@@ -82,6 +82,9 @@ DdePokeOutcome EvaluatePoke(const char* item, unsigned format, const char* data,
   // Cut first, then blank: the stored name is exactly what the field can hold.
   std::string number = text.substr(0, bar).substr(0, sizeof out.caller.RufNr - 1);
   std::string name = text.substr(bar + 1).substr(0, kDdePokedNameMax);
+  // The poke names exactly this number: a '*' would store a pattern for other callers, or
+  // pick (and clear the reject mark of) the user's own pattern of that text.
+  if (number.find('*') != std::string::npos) return out;
   Blank(number, false);
   Blank(name, true);
   CopyField(out.caller.RufNr, number.c_str());

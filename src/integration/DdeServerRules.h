@@ -49,7 +49,8 @@ std::string DdeRequestAnswer(const DdeCurrentCall& current, const char* item, bo
 enum class DdePokeKind {
   NewCaller,     // "RufNrNameNeu" with "number|name": remember the caller, acknowledge
   Clear,         // any other item with empty data: clear the current value, acknowledge
-  NotProcessed,  // "RufNrNameNeu" without '|', or with an empty number or name
+  NotProcessed,  // "RufNrNameNeu" without '|', with an empty number or name, or with a
+                 // '*' in the number
   Refused,       // any other item with data, or a format that is not text
 };
 struct DdePokeOutcome {
@@ -61,6 +62,8 @@ struct DdePokeOutcome {
 // ends at the first zero). A poke comes from another program, so it is taken with care:
 //  - a line end at the end of the text (clients often send one) is dropped;
 //  - the text is split at its first '|'; both parts must be non-empty;
+//  - the number is a number, never a pattern: one holding '*' is not processed (it would
+//    add a pattern naming other callers, or rename the user's pattern of that text);
 //  - the number is cut at the 21 characters a directory pattern holds, the name at the 26
 //    characters Klingo.dat keeps of a directory name, so the name shown now is the name
 //    found after the next start;

@@ -136,12 +136,12 @@ void CallListLines::AppendCallLog(const char* line) {
   log.Close();
 }
 
-bool CallListLines::PrepareHistoryView(std::string* commandLine) const {
+bool CallListLines::PrepareHistoryView(const std::string& editor, std::string* commandLine) const {
   const std::string path = CallLogPath();
   if (!SmallFile::Exists(path.c_str())) {
     ShowMessageDialog(LangText(kTextNoCallLog).c_str(), LangText(kCaptionMessage).c_str());
     return false;
   }
-  if (commandLine != nullptr) *commandLine = "Notepad " + path;
+  if (commandLine != nullptr) *commandLine = "\"" + editor + "\" \"" + path + "\"";
   return true;
 }

@@ -51,8 +51,9 @@ class CallListLines {
   std::string CallLogPath() const { return programDir_ + "Klingo.tel"; }
   // The history view's precondition: when the log does not exist, shows text 2091 under
   // caption 100 in the message dialog and returns false. Otherwise returns true with the
-  // command line that shows it ("Notepad " and the full path).
-  bool PrepareHistoryView(std::string* commandLine) const;
+  // command line that shows it: the editor's full path and the log's, each in quotes, so a
+  // program folder with blanks opens this very file and no program is searched for.
+  bool PrepareHistoryView(const std::string& editor, std::string* commandLine) const;
 
   void SetView(CallListView* view) { view_ = view; }
   void SetLargeMode(bool largeMode) { largeMode_ = largeMode; }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "monitor/CallerIndex.h"
+#include "monitor/LineNumber.h"
 
 CallerDirectory::CallerDirectory() : index_(new CallerIndex) {}
 
@@ -100,4 +101,9 @@ bool RememberCaller(CallerDirectory& directory, const AnruferEintrag& call, Reme
   }
   directory.MarkChanged();
   return true;
+}
+
+bool RememberLineCaller(CallerDirectory& directory, const AnruferEintrag& call) {
+  if (HoldsWildcard(call.RufNr, sizeof call.RufNr)) return false;
+  return RememberCaller(directory, call, RememberMode::KeepExisting);
 }

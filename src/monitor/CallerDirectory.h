@@ -84,3 +84,10 @@ enum class RememberMode { Update, KeepExisting };
 // the directory changed. Returns whether it changed.
 bool RememberCaller(CallerDirectory& directory, const AnruferEintrag& call,
                     RememberMode mode = RememberMode::Update);
+
+// An unknown caller from the line (the new-call pipeline): RememberCaller in KeepExisting mode,
+// for a plain number only. A number from the line is a number, never a pattern: one holding
+// '*' (legal in ISDN and PBX numbers, free text from a gateway) would be stored as a pattern
+// that names every caller it matches, so such a call is listed and logged but not remembered.
+// Returns whether the directory changed.
+bool RememberLineCaller(CallerDirectory& directory, const AnruferEintrag& call);

@@ -146,8 +146,20 @@ const ExpandCase kExpandCases[] = {
      PlaceholderUse::CommandLine, "P 0451"},
     {"NoNumberTextInCommandLine", "P $R", {"<?? ISDN>", "", 1, 0, 0}, "Meier",
      PlaceholderUse::CommandLine, "P ??ISDN"},
-    {"NameStaysAsItIs", "P $N", {"0451", "", 1, 0, 0}, "Meier & \"Sohn\"",
-     PlaceholderUse::CommandLine, "P Meier & \"Sohn\""},
+    // Names come from outside too (a DDE poke, the directory CD): the same rule as numbers.
+    {"NameCannotChainACommand", "CMD /C ECHO $N>>LOG", {"0451", "", 1, 0, 0}, "x\" & calc & \"",
+     PlaceholderUse::CommandLine, "CMD /C ECHO xcalc>>LOG"},
+    {"NameCannotAddArgumentsOrBreakQuoting", "P \"$N\" next", {"0451", "", 1, 0, 0},
+     "Meier, Hamburg \\\" /x", PlaceholderUse::CommandLine, "P \"MeierHamburg/x\" next"},
+    // Standing alone, a value never becomes an option of the started program.
+    {"LeadingOptionMarksDropped", "P $R $M $N $D", {"-/0451", "/5", -3, 0, 0}, " --delete",
+     PlaceholderUse::CommandLine, "P 0451 5 delete 3"},
+    {"OnlyOptionMarks", "P [$N]", {"0451", "", 1, 0, 0}, "- / -", PlaceholderUse::CommandLine,
+     "P []"},
+    {"InnerDashesStay", "P $N", {"0451", "", 1, 0, 0}, "Meier-Schulz/Sohn",
+     PlaceholderUse::CommandLine, "P Meier-Schulz/Sohn"},
+    {"DataKeepsTheNameAsItIs", "$N;$R", {"-0451", "", 1, 0, 0}, "Meier & \"Sohn\"",
+     PlaceholderUse::Data, "Meier & \"Sohn\";-0451"},
     {"DataKeepsTheNumberAsItIs", "\"$R\",\"$M\"", {"0451 1", "12 3", 1, 0, 0}, "x",
      PlaceholderUse::Data, "\"0451 1\",\"12 3\""},
 };

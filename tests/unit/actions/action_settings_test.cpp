@@ -335,6 +335,27 @@ TEST_F(ActionFileTest, FailedReplaceLeavesTheOldFileWhole) {
   EXPECT_EQ(ReadFile(ActPath()), s.WriteActionText());
 }
 
+// Like Klingo.dat: the new file's data are on the disk before its name replaces the old file,
+// so a power cut right after the save cannot leave an empty Klingo.Act.
+std::vector<std::string> g_events;
+void RecordFlush(const char* path) { g_events.push_back(std::string("flush ") + path); }
+bool RecordReplace(const char* temp, const char* final) {
+  g_events.push_back(std::string("replace ") + temp);
+  return std::rename(temp, final) == 0;
+}
+
+TEST_F(ActionFileTest, NewFileIsFlushedBeforeItIsPutInPlace) {
+  ActionSettings s(dir_, &platform_);
+  g_events.clear();
+  SetFlushHook(RecordFlush);
+  SetReplaceFileHook(RecordReplace);
+  ASSERT_TRUE(s.SaveActions());
+  SetFlushHook(nullptr);
+  const std::string temp = ActPath() + ".new";
+  EXPECT_EQ(g_events, (std::vector<std::string>{"flush " + temp, "replace " + temp}));
+  EXPECT_EQ(ReadFile(ActPath()), s.WriteActionText());
+}
+
 TEST_F(ActionFileTest, FullDiskDuringTheWriteLeavesTheOldFileWhole) {
   UseFixture("actions/current.act");
   const std::string before = ReadFile(ActPath());

@@ -406,12 +406,39 @@ TEST_F(ConfigFile, FailedReplaceKeepsTheOldFileAndReportsIt) {
       boxes[0].text);
   EXPECT_EQ("Errormessage Klingo-Guard", boxes[0].caption);
   EXPECT_EQ(unsigned{kMbOk | kMbIconExclamation}, boxes[0].style);
-  EXPECT_EQ(0, cfg.Changed);  // written again only after the next change
   EXPECT_EQ(2u, cfg.Directory.GetCount());
+}
 
+// One transient failure (the file held open by an editor or a virus scanner) must not lose
+// the pending change: it stays pending until a save succeeds, and the minute save does not
+// repeat the message every minute.
+TEST_F(ConfigFile, FailedSaveKeepsTheChangePendingAndTellsOncePerSpell) {
+  WriteFile(DatPath(), "0451|Alt|0|0|-1\r\n");
+  MonitorConfig cfg(Dir());
+  cfg.Directory.Add(Entry("040", "Neu", 0, -1, 0));
   cfg.Changed = 1;
+  SetReplaceFileHook(FailingReplace);
+  EXPECT_FALSE(cfg.SaveConfig());
+  EXPECT_EQ(1, cfg.Changed);
+  EXPECT_FALSE(cfg.SaveConfig());  // the next minute: tried again, silently
+  EXPECT_EQ(1, cfg.Changed);
+  EXPECT_EQ(1u, boxes.size());
+  cfg.ReportNextSaveFailure();  // Exit: told once more
+  EXPECT_FALSE(cfg.SaveConfig());
+  EXPECT_EQ(2u, boxes.size());
+  SetReplaceFileHook(nullptr);
+
+  // The file is free again: the next save brings the change without another one.
   EXPECT_TRUE(cfg.SaveConfig());
+  EXPECT_EQ(0, cfg.Changed);
   EXPECT_NE(std::string::npos, ReadFile(DatPath()).find("040|Neu|0|0|-1"));
+
+  // A new spell of failures is told again.
+  cfg.Changed = 1;
+  SetReplaceFileHook(FailingReplace);
+  EXPECT_FALSE(cfg.SaveConfig());
+  SetReplaceFileHook(nullptr);
+  EXPECT_EQ(3u, boxes.size());
 }
 
 TEST_F(ConfigFile, UncreatableNewFileKeepsTheOldOne) {

@@ -104,6 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
         PokeCase{"EmptyNumber", "RufNrNameNeu", 1, "|Schulz", K::NotProcessed, "", ""},
         PokeCase{"EmptyName", "RufNrNameNeu", 1, "0451555|\r\n", K::NotProcessed, "", ""},
         PokeCase{"EmptyDataToNewName", "RufNrNameNeu", 1, "", K::NotProcessed, "", ""},
+        // "exactly this number": a '*' would add or pick a pattern of other callers
+        PokeCase{"WildcardMatchingEveryNumber", "RufNrNameNeu", 1, "0*|x", K::NotProcessed, "", ""},
+        PokeCase{"WildcardOfABlockRule", "RufNrNameNeu", 1, "0180*|x", K::NotProcessed, "", ""},
+        PokeCase{"WildcardInside", "RufNrNameNeu", 1, "04*51|x", K::NotProcessed, "", ""},
+        PokeCase{"WildcardInTheNameIsText", "RufNrNameNeu", 1, "0451555|*Star*", K::NewCaller, "0451555", "*Star*"},
         PokeCase{"NewNameNotText", "RufNrNameNeu", 2, "0451555|Schulz", K::Refused, "", ""},
         PokeCase{"OtherItemEmptyClears", "Rufnummer", 1, "", K::Clear, "", ""},
         PokeCase{"OtherItemZeroOnlyClears", "RufNrName", 1, kZero, K::Clear, "", ""},

@@ -181,6 +181,9 @@ const WatchCase kWatchCases[] = {
      false},
     {"EmptyCaller", 0x3FF, 0, false, 0, 16, Struct({0x81}, "5"), Struct({0x21, 0x83}, ""), 1,
      "<unknown>|5|1|0|0", false},
+    // Control characters from the line never reach the list, the log or a command line.
+    {"ControlCharactersBecomeBlanks", 0x3FF, 0, false, 0, 1, Struct({0x81}, "1\t5"),
+     Struct({0x21, 0x83}, "0451\r\nATH\x01"), 1, "0451  ATH |1 5|1|0|0", false},
     {"InternationalNoCallerStays", 0x3FF, 0, false, 0, 16, Struct({0x91}, "4930125"), Bytes{0}, 1,
      "<int.ISDN>|4930125|1|0|0", false},
 };

@@ -253,7 +253,7 @@ TEST_F(ListLinesTest, LogThatCannotBeOpenedIsSkippedSilently) {
 TEST_F(ListLinesTest, HistoryViewNeedsTheLog) {
   CallListLines& l = Lines();
   std::string command = "unchanged";
-  EXPECT_FALSE(l.PrepareHistoryView(&command));
+  EXPECT_FALSE(l.PrepareHistoryView("C:\\WINDOWS\\system32\\notepad.exe", &command));
   EXPECT_EQ(command, "unchanged");
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_TRUE(Shown()[0].dialog);
@@ -261,8 +261,9 @@ TEST_F(ListLinesTest, HistoryViewNeedsTheLog) {
   EXPECT_EQ(Shown()[0].caption, "Message from the Klingo-Guard");
 
   l.AppendCallLog("x");
-  EXPECT_TRUE(l.PrepareHistoryView(&command));
-  EXPECT_EQ(command, "Notepad " + dir_ + "Klingo.tel");
+  // Both paths quoted: a program folder with blanks opens this very file.
+  EXPECT_TRUE(l.PrepareHistoryView("C:\\WINDOWS\\system32\\notepad.exe", &command));
+  EXPECT_EQ(command, "\"C:\\WINDOWS\\system32\\notepad.exe\" \"" + dir_ + "Klingo.tel\"");
   EXPECT_EQ(Shown().size(), 1u);
 }
 

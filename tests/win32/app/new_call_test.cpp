@@ -51,7 +51,7 @@ class NewCallTest : public mainwindowtest::MainWindowFixture<> {
 
   int Call(const std::string& number, const char* called, unsigned char service) {
     int reject = 0;
-    app_->NeuerAnruf(number.c_str(), called, service, 0, &reject);
+    app_->NeuerAnruf(number.c_str(), called, service, 0, &reject, CallRef{});
     return reject;
   }
 
@@ -126,6 +126,30 @@ TEST_F(NewCallTest, TestCallsRotateThroughThreeInputs) {
     EXPECT_STREQ(reinterpret_cast<const char*>(block + 45), expected[i].serviceText);
     EXPECT_FALSE(TakeCommand(app_->Handle(), kCmdDInfoQuery)) << "turn " << i + 1;
   }
+}
+
+// A caller presenting "0*" is listed and logged like any unknown caller, but its number is not
+// a pattern: the directory stays as it was, so the next unknown caller is still remembered
+// and a known caller keeps its name.
+TEST_F(NewCallTest, NumberWithAWildcardIsListedButNotRemembered) {
+  AnruferEintrag meier{};
+  CopyField(meier.RufNr, "0451123");
+  CopyField(meier.Name, "Meier");
+  RememberCaller(config_->Directory, meier);
+  config_->Changed = 0;
+
+  EXPECT_EQ(0, Call("0*", "5", 1));
+  EXPECT_EQ(1, ListLines());
+  EXPECT_TRUE(Logged());
+  EXPECT_EQ(app_->Lines().CallList.Item(0).Name, LangText(2076));
+  EXPECT_EQ(1u, config_->Directory.GetCount());
+  EXPECT_EQ(0, config_->Changed);
+
+  Call("0451123", "5", 1);
+  EXPECT_STREQ("Meier", app_->Lines().CallList.Item(1).Name);
+  Call("0309876", "5", 1);
+  ASSERT_EQ(2u, config_->Directory.GetCount());
+  EXPECT_STREQ("0309876", config_->Directory.GetAt(1).RufNrMuster);
 }
 
 struct DInfoCase {

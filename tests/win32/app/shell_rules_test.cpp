@@ -30,6 +30,20 @@ TEST(ProgramDirTest, CutAfterLastBackslashNotAmongFirstTwo) {
   EXPECT_EQ(ProgramDirOf("klingo32.exe"), "");
 }
 
+// Every file name the program keeps beside itself must still fit the ANSI file functions.
+TEST(ProgramDirTest, UsableUpToTheLongestFileNameItKeeps) {
+  const std::string atMost = "C:\\" + std::string(kProgramDirMax - 4, 'a') + "\\";
+  ASSERT_EQ(atMost.size(), kProgramDirMax);
+  EXPECT_TRUE(ProgramDirUsable(atMost));
+  EXPECT_LT((atMost + "Klingo.dat.new").size(), 260u);
+  EXPECT_FALSE(ProgramDirUsable("C:\\" + std::string(kProgramDirMax - 3, 'a') + "\\"));
+  EXPECT_FALSE(ProgramDirUsable(""));  // the path could not be read whole
+  const std::string text = ProgramDirMessage("C:\\" + std::string(5000, 'b') + "\\klingo32.exe");
+  EXPECT_NE(text.find("at most 243 characters"), std::string::npos);
+  EXPECT_NE(text.find("h\xf6chstens 243 Zeichen"), std::string::npos);
+  EXPECT_LT(text.size(), 1000u);
+}
+
 struct LayoutCase {
   const char* name;
   unsigned size;
