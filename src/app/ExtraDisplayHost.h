@@ -27,7 +27,8 @@ class ExtraDisplayHost {
   // The ring-alert settings the display reads.
   virtual int IconCallMode() const = 0;
   virtual int ColorAction() const = 0;
-  // The display is going away: forget it (and leave the main window enabled).
+  // The display is going away: forget it (and leave the main window enabled, unless a modal
+  // dialog runs over it).
   virtual void ExtraDisplayClosed(ExtraDisplay* display) = 0;
 };
 

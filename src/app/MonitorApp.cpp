@@ -330,7 +330,8 @@ int MonitorApp::ColorAction() const { return actions_ != nullptr ? actions_->Col
 
 void MonitorApp::ExtraDisplayClosed(ExtraDisplay* display) {
   if (display == extraDisplay_) extraDisplay_ = nullptr;
-  if (Handle() != nullptr) EnableWindow(Handle(), TRUE);
+  // Not under a modal dialog: it enables the window itself when it ends.
+  if (Handle() != nullptr && zApp::ModalLoopDepth() == 0) EnableWindow(Handle(), TRUE);
 }
 
 void MonitorApp::CloseComPort() {

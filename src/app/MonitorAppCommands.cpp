@@ -12,7 +12,36 @@
 #include "util/UserMessage.h"
 #include "zapp/zApp.h"
 
+namespace {
+// The commands of the menu and the accelerator keys (what the user asks for), as opposed to
+// the internal ones the program posts to itself (129 with 1111, 152, 153, 1462, 5373, 5374,
+// 7799), 4455 for other programs, and Exit, which the program posts itself to end after a
+// dialog.
+bool IsUserCommand(int id, LPARAM lParam) {
+  switch (id) {
+    case kCmdReject:
+      return lParam != kAutomaticReject;
+    case kCmdActualEntry: case kCmdDeleteLine: case kCmdWholeList: case kCmdDeleteList:
+    case kCmdDataReceive: case kCmdResetCapi: case kCmdGeneral: case kCmdHistory:
+    case kCmdWatchedDigits: case kCmdOwnNumberNames: case kCmdDdeSettings: case kCmdZeroPadding:
+    case kCmdSpecial: case kCmdDInfoSettings: case kCmdCommonActions: case kCmdProgramActions:
+    case kCmdListFont: case kCmdDoubleClickSettings: case kCmdDoubleClick: case kCmdAbout:
+    case kCmdDeMute:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
 bool MonitorApp::OnCommand(int id, int notifyCode, HWND control, LPARAM lParam) {
+  // A modal dialog stays modal: no user command runs under it (F5 over F4 would save an entry
+  // that F4's Cancel then takes back), whoever sent it. Nor while the window is disabled (a
+  // system message box over it, the line check), except the reject that the extra display's
+  // F12 watch sends while the display holds the window disabled.
+  if (IsUserCommand(id, lParam) &&
+      (zApp::ModalLoopDepth() > 0 || (id != kCmdReject && !IsWindowEnabled(Handle()))))
+    return true;
   switch (id) {
     case kCmdExit:
       CmdExit();

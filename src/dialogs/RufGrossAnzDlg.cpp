@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dialogs/DialogRules.h"
+#include "zapp/zApp.h"
 
 namespace {
 const int kLine1 = 174;  // upper line
@@ -88,11 +89,18 @@ RufGrossAnzDlg::RufGrossAnzDlg(ExtraDisplayHost& host, HINSTANCE language, const
   opened_ = true;
 }
 
+namespace {
+// The main window takes input again, unless a modal dialog runs over it (the ring-alert
+// dialog's Test opens a display): that dialog keeps it disabled and enables it when it ends.
+void EnableMainWindow(HWND main) {
+  if (main != nullptr && IsWindow(main) && zApp::ModalLoopDepth() == 0) EnableWindow(main, TRUE);
+}
+}  // namespace
+
 RufGrossAnzDlg::~RufGrossAnzDlg() {
   closing_ = true;
   Destroy();
-  HWND main = host_.MainWindowHandle();
-  if (main != nullptr && IsWindow(main)) EnableWindow(main, TRUE);
+  EnableMainWindow(host_.MainWindowHandle());
   if (opened_) host_.ExtraDisplayClosed(this);
 }
 
@@ -130,7 +138,7 @@ int RufGrossAnzDlg::CancelCheck() {
   host_.StopLedFlasher();
   HWND main = host_.MainWindowHandle();
   if (main != nullptr && IsWindow(main)) {
-    EnableWindow(main, TRUE);
+    EnableMainWindow(main);
     if (host_.IconCallMode() == 2) SendMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   }
   return 1;

@@ -1,5 +1,6 @@
 #include "dialogs/RufNrNamenDialog.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -53,10 +54,18 @@ bool RufNrNamenDialog::OnInitDialog() {
   SendDlgItemMessageA(Handle(), kServiceField, EM_LIMITTEXT, kServiceLimit, 0);
   list_.Attach(Handle(), kList);
 
-  // Shown by name; among equal names the longer, more specific numbers first.
-  directory_.Edit().Sort(2, 0, offsetof(AnruferNamen, Name), 0, 1, offsetof(AnruferNamen, RufNrMuster), 0);
-  const unsigned count = directory_.GetCount();
-  for (unsigned i = 0; i < count; ++i) list_.Add(DirectoryEntryLine(directory_.GetAt(i), largeMode_));
+  // Shown by name; among equal names the longer, more specific numbers first (both compared
+  // as byte strings). The directory itself keeps its order.
+  AnruferNamenPtrDynaArray& entries = directory_.Edit();
+  view_.clear();
+  for (std::uint32_t i = 0; i < entries.GetCount(); ++i) view_.push_back(&entries.Item(i));
+  std::stable_sort(view_.begin(), view_.end(), [](const AnruferNamen* a, const AnruferNamen* b) {
+    const int byName = std::strncmp(a->Name, b->Name, sizeof a->Name);
+    if (byName != 0) return byName < 0;
+    return std::strncmp(a->RufNrMuster, b->RufNrMuster, sizeof a->RufNrMuster) > 0;
+  });
+  const unsigned count = static_cast<unsigned>(view_.size());
+  for (const AnruferNamen* e : view_) list_.Add(DirectoryEntryLine(*e, largeMode_));
 
   if (count == 0) {
     EnableEditButtons(false);
@@ -91,9 +100,16 @@ void RufNrNamenDialog::OtherCommand(int id) {
   }
 }
 
+int RufNrNamenDialog::EntryIndexOf(int line) const {
+  if (line < 0 || static_cast<std::size_t>(line) >= view_.size()) return -1;
+  for (unsigned i = 0; i < directory_.GetCount(); ++i)
+    if (&directory_.GetAt(i) == view_[static_cast<std::size_t>(line)]) return static_cast<int>(i);
+  return -1;
+}
+
 void RufNrNamenDialog::ShowEntry(int index) const {
-  if (index < 0 || static_cast<unsigned>(index) >= directory_.GetCount()) return;
-  const AnruferNamen& e = directory_.GetAt(static_cast<unsigned>(index));
+  if (EntryIndexOf(index) < 0) return;
+  const AnruferNamen& e = *view_[static_cast<std::size_t>(index)];
   SetItemText(kNumberField, Field(e.RufNrMuster));
   SetItemText(kNameField, Field(e.Name));
   SetItemText(kServiceField, ServiceText(e.Dienst, e.ZusatzDienst));
@@ -155,12 +171,14 @@ void RufNrNamenDialog::NewEntry() {
   entry.Dienst = in.dienst;
   entry.ZusatzDienst = in.zusatzDienst;
   entry.Abweisen = in.abweisen;
-  // Line i shows directory entry i. A caller remembered while the dialog is open was
-  // appended behind the shown entries: the new one goes right after them, not behind it.
+  // New entries are appended to the directory, like a remembered caller; the list shows it
+  // last, behind the shown entries.
   const int at = list_.Count();
+  AnruferNamenPtrDynaArray& entries = directory_.Edit();
+  entries.Add(entry);
+  view_.push_back(&entries.Item(entries.GetCount() - 1));
   list_.Add(DirectoryEntryLine(entry, largeMode_));
   list_.Select(at);
-  directory_.Edit().InsertAt(entry, static_cast<std::uint32_t>(at));
   directory_.MarkChanged();
   ShowEntry(at);
   EnableEditButtons(true);
@@ -168,10 +186,11 @@ void RufNrNamenDialog::NewEntry() {
 
 void RufNrNamenDialog::ChangeEntry() {
   const int sel = list_.Selection();
-  if (sel < 0 || static_cast<unsigned>(sel) >= directory_.GetCount()) return;
+  const int index = EntryIndexOf(sel);
+  if (index < 0) return;
   Input in;
   if (!ReadInput(&in)) return;
-  AnruferNamen& entry = directory_.Edit().Item(static_cast<std::uint32_t>(sel));
+  AnruferNamen& entry = directory_.Edit().Item(static_cast<std::uint32_t>(index));
   CopyField(entry.RufNrMuster, in.number.c_str());
   CopyField(entry.Name, in.name.c_str());
   entry.Dienst = in.dienst;
@@ -184,12 +203,16 @@ void RufNrNamenDialog::ChangeEntry() {
 
 void RufNrNamenDialog::DeleteEntry() {
   const int sel = list_.Selection();
-  if (sel < 0 || static_cast<unsigned>(sel) >= directory_.GetCount()) return;
+  if (EntryIndexOf(sel) < 0) return;
   const std::string question = LangText(kTextReallyErase);
   const std::string caption = LangText(kCaptionConfirmation);
   if (MessageBoxA(Handle(), question.c_str(), caption.c_str(), MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES) return;
+  // Looked up again: the question's message loop may have let callers be remembered.
+  const int index = EntryIndexOf(sel);
+  if (index < 0) return;
   list_.Delete(sel);
-  directory_.Edit().RemoveAt(static_cast<std::uint32_t>(sel));
+  view_.erase(view_.begin() + sel);
+  directory_.Edit().RemoveAt(static_cast<std::uint32_t>(index));
   directory_.MarkChanged();
   const int next = SelectionAfterDelete(sel, list_.Count());
   if (next < 0) {

@@ -1,12 +1,15 @@
 // The whole caller directory in a list: New, Change, Delete and Info edit it in place (each
 // change marks the configuration changed at once, so that it is saved whichever way the
-// program ends), and only "Close" ends the dialog. While it runs the directory is in name order; when it ends the
-// directory goes back to the order the number matching needs.
+// program ends), and only "Close" ends the dialog. The list shows the entries in name order,
+// but only the view is sorted: calls arriving while the dialog is open are matched against
+// the directory in its own order, as always. When the dialog ends the directory is put in
+// the order the number matching needs.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "dialogs/DialogListBox.h"
 #include "dialogs/StdDlg.h"
@@ -46,8 +49,13 @@ class RufNrNamenDialog : public StdDlg {
   void ChangeEntry();
   void DeleteEntry();
   void ShowInfo() const;
+  // Position in the directory of the entry shown on line index, or -1.
+  int EntryIndexOf(int line) const;
 
   CallerDirectory& directory_;  // the configuration's; we don't own it
+  // Line i shows *view_[i], an entry of the directory (the records do not move when the
+  // directory's order changes or callers are appended; only this dialog removes any).
+  std::vector<AnruferNamen*> view_;
   bool largeMode_;
   DialogListBox list_;
 };

@@ -25,11 +25,9 @@ class zApp {
   // again for the outer loop).
   static bool DispatchWaiting(int maxMessages, HWND dialog = nullptr);
 
-  // Number of modal dialog loops running right now (zDialogFrame::RunModal counts itself).
+  // Number of modal dialog loops running right now (zDialogFrame::RunModal counts itself;
+  // another modal loop, or a test standing in for one, counts itself with Enter and Leave).
   static int ModalLoopDepth();
-
- private:
-  friend class zDialogFrame;
   static void EnterModalLoop();
   static void LeaveModalLoop();
 };

@@ -238,6 +238,37 @@ TEST_F(ActionsE2E, TestRingsWhileTheDialogIsOpenAndCancelRestoresTheOldSettings)
   EXPECT_EQ(Act(), act) << "Cancel writes nothing";
 }
 
+// F4 stays modal: the extra display its Test opened must not give the main window back when
+// it closes, and no menu command (here F5, posted as the menu posts it) runs under F4, so that
+// F4's Cancel cannot take back an entry F5 saved.
+TEST_F(ActionsE2E, ClosingTheTestedExtraDisplayKeepsTheDialogModal) {
+  const std::string act = std::string(kDefaultHeader) + kReservedLines;
+  ASSERT_NO_FATAL_FAILURE(StartWith("ring-test-modal", act));
+  HWND main = k_.MainWindow();
+  ASSERT_TRUE(main);
+  HWND d = Open(450, kRingAlertCaption);
+  ASSERT_TRUE(d);
+  ComboSelect(d, kExtraDisplay, 3);
+  Press(d, kTest);
+  HWND extra = k_.WaitTop(kExtraDisplayCaption, kShort, true);
+  ASSERT_TRUE(extra) << "Test opens no extra display";
+  Press(extra, IDCANCEL);
+  ASSERT_TRUE(Gone(k_, extra));
+  Pump(300);
+  EXPECT_FALSE(IsWindowEnabled(main)) << "the main window takes input under the open dialog";
+  k_.Command(455);
+  Pump(1000);
+  EXPECT_FALSE(k_.FindTop(kActionListCaption, true)) << "a menu command ran under the open dialog";
+  Close(d, IDCANCEL);
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != 0; }, kShort));
+  // with the dialog closed the menu works again
+  HWND f5 = Open(455, kActionListCaption);
+  ASSERT_TRUE(f5);
+  Close(f5, IDCANCEL);
+  ASSERT_TRUE(k_.Exit());
+  EXPECT_EQ(Act(), act);
+}
+
 // The user story: the large extra display chosen, tested, kept, and still there after a restart.
 TEST_F(ActionsE2E, LargeExtraDisplayTestedAndKeptSurvivesARestart) {
   ASSERT_NO_FATAL_FAILURE(StartWith("ring-large", ""));

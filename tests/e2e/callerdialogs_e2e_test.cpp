@@ -495,6 +495,28 @@ TEST_F(CallerDialogs, DirectoryDialogChecksChangesDeletesAndStaysOpenOnEscape) {
   EXPECT_EQ(DatRecords(dir, 0), lines);
 }
 
+// The directory dialog shows the entries by name, but a call arriving meanwhile is still
+// matched in the directory's own order: Meier is not taken for the rejected Kiel pattern.
+TEST_F(CallerDialogs, CallsWhileTheDirectoryIsOpenAreMatchedInPatternOrder) {
+  ProgramDir dir("cd-directory-open");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", kSwitchesNoF12, "0451123|Meier|0|0|-1",
+                                      "0451*|Kiel|0|1|-1"}));
+  Klingo k;
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "nolarge"));
+  k.Command(125);
+  HWND d = WaitDialogWith(k, kDirectoryDialog);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(ListItems(d, 110), (std::vector<std::string>{Pad("0451*", 21) + "X Kiel", Pad("0451123", 21) + "  Meier"}));
+  WaitCallOver(dir, Call(dir, "0451123", "5"));
+  ASSERT_TRUE(k.WaitLines(1, kShort));
+  EXPECT_EQ(NameColumn(k.Lines()[0]), "Meier") << k.Lines()[0];
+  EXPECT_EQ(k.Lines()[0].find(" X"), std::string::npos) << k.Lines()[0];
+  Press(d, IDOK);
+  ASSERT_TRUE(WaitGone(d));
+  ASSERT_TRUE(k.Exit());
+  EXPECT_EQ(DatRecords(dir, 0), (std::vector<std::string>{"0451123|Meier|0|0|-1", "0451*|Kiel|0|1|-1"}));
+}
+
 TEST_F(CallerDialogs, EmptyListsOfferNoChangeOrDeleteAndTheOnlyLineCanGo) {
   ProgramDir dir("cd-empty");
   dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|"}));

@@ -54,6 +54,51 @@ TEST_F(KlingoE2E, MissingEnglishLibraryIsReportedWithItsFullPath) {
   EXPECT_FALSE(k.MainWindow());
 }
 
+// A program folder whose path the old 200-byte buffer could not hold: the whole path is
+// taken, so the language library and Klingo.dat are found in the folder itself (a cut path
+// named a parent folder).
+TEST_F(KlingoE2E, ProgramFolderPathOver200CharactersIsUsedWhole) {
+  const std::string root = WorkRoot() + "prog-";
+  const size_t want = 230;  // the folder's path with its backslash
+  ASSERT_LT(root.size() + 12, want) << root;
+  ProgramDir dir("long-" + std::string(want - root.size() - 6, 'x'));
+  ASSERT_EQ(dir.Dir().size(), want) << dir.Dir();
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", kSwitchesNoF12, "0451123|Meier|0|0|-1"}));
+  Klingo k;
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "nolarge"));
+  WaitCallOver(dir, Call(dir, "0451123", "5"));
+  ASSERT_TRUE(k.WaitLines(1, kShort));
+  EXPECT_NE(k.Lines()[0].find("Meier"), std::string::npos) << k.Lines()[0];
+  ASSERT_TRUE(k.Exit());
+  EXPECT_NE(dir.Read("Klingo.dat").find("0451123|Meier|0|0|-1"), std::string::npos);
+  EXPECT_TRUE(dir.Has("Klingo.tel"));
+}
+
+// A folder path too long for every file the program keeps beside itself: it says so and does
+// not start, instead of working in another folder.
+TEST_F(KlingoE2E, ProgramFolderPathTooLongForItsFilesIsRefusedWithAMessage) {
+  const std::string root = WorkRoot() + "prog-";
+  const size_t want = 246;  // klingo32.exe still fits, "Klingo.dat.new" would not
+  ASSERT_LT(root.size() + 12, want) << root;
+  ProgramDir dir("toolong-" + std::string(want - root.size() - 9, 'y'));
+  ASSERT_EQ(dir.Dir().size(), want) << dir.Dir();
+  ASSERT_TRUE(dir.Complete()) << "missing: " << dir.Missing();
+  Klingo k;
+  ASSERT_TRUE(k.Start(dir, "", DriverEnv(false)));
+  HWND box = k.WaitTop("Fataler Fehler Klingo-Wache / Error Klingo-Guard", kStart, true);
+  ASSERT_TRUE(box) << "no message";
+  std::string text;
+  for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) text += WindowText(c);
+  EXPECT_NE(text.find("The path of the program folder is too long"), std::string::npos) << text;
+  EXPECT_NE(text.find("at most 243 characters"), std::string::npos) << text;
+  EXPECT_FALSE(k.MainWindow());
+  Click(GetDlgItem(box, IDOK));
+  DWORD code = 0;
+  EXPECT_TRUE(k.WaitExit(kShort, &code));
+  EXPECT_EQ(code, 1u);
+  EXPECT_FALSE(dir.Has("Klingo.dat"));
+}
+
 // ---- 2: list lines, unknown callers, the call log ----------------------------------------------------
 
 TEST_F(KlingoE2E, KnownAndUnknownCallersAreListedLoggedAndRemembered) {
@@ -487,6 +532,46 @@ TEST_F(KlingoE2E, HistoryWithoutCallLogSaysSoAndKeepsTheWindow) {
   Click(GetDlgItem(msg, IDOK));
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(msg); }, kShort));
   EXPECT_TRUE(IsWindowVisible(k.MainWindow()));
+}
+
+// The call log opens in the system's Notepad, named by its path and given the log's quoted
+// path: a "Notepad.exe" in the program folder (here a copy of the program, which ends at once
+// as a second instance) is not the one started, and a folder name with blanks is no problem.
+BOOL CALLBACK FindLogEditor(HWND w, LPARAM found) {
+  if (IsWindowVisible(w) && WindowText(w).find("Klingo.tel") != std::string::npos) {
+    *reinterpret_cast<HWND*>(found) = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+TEST_F(KlingoE2E, HistoryOpensTheLogInTheSystemsNotepad) {
+  ProgramDir dir("history with blanks");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|"}));
+  dir.Write("Klingo.tel", "a line of the log\r\n");
+  ASSERT_TRUE(CopyFileA(dir.Path("klingo32.exe").c_str(), dir.Path("Notepad.exe").c_str(), FALSE));
+  Klingo k;
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k));
+  k.Command(302);
+  HWND notepad = nullptr;
+  WaitUntil(
+      [&] {
+        notepad = nullptr;
+        EnumWindows(FindLogEditor, reinterpret_cast<LPARAM>(&notepad));
+        return notepad != nullptr;
+      },
+      kStart);
+  ASSERT_TRUE(notepad) << "no editor shows Klingo.tel";
+  DWORD pid = 0;
+  GetWindowThreadProcessId(notepad, &pid);
+  EXPECT_NE(pid, k.Pid());
+  // the editor the program started ends with the case
+  if (HANDLE p = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+    TerminateProcess(p, 0);
+    WaitForSingleObject(p, 10000);
+    CloseHandle(p);
+  }
+  EXPECT_TRUE(k.Running());
 }
 
 // ---- the extra caller display -----------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "monitor/CallerDirectory.h"
 #include "util/LangText.h"
 #include "win32/app/MainWindowFixture.h"
+#include "zapp/zApp.h"
 
 namespace {
 
@@ -150,6 +151,34 @@ TEST_F(NewCallTest, NumberWithAWildcardIsListedButNotRemembered) {
   Call("0309876", "5", 1);
   ASSERT_EQ(2u, config_->Directory.GetCount());
   EXPECT_STREQ("0309876", config_->Directory.GetAt(1).RufNrMuster);
+}
+
+// Under a modal dialog (or a message box over the disabled window) no menu or accelerator
+// command runs, whoever posts it; the program's own commands still do.
+TEST_F(NewCallTest, UserCommandsWaitForTheModalDialogInternalOnesDoNot) {
+  Call("0451123", "5", 1);
+  Call("0451124", "5", 1);
+  ASSERT_EQ(2, ListLines());
+  HWND w = app_->Handle();
+  SendMessageA(app_->ListBoxHandle(), LB_SETCURSEL, 0, 0);
+
+  zApp::EnterModalLoop();
+  SendMessageA(w, WM_COMMAND, kCmdDeleteList, 0);
+  SendMessageA(w, WM_COMMAND, MAKEWPARAM(kCmdDeleteLine, 1), 0);  // the accelerator's form
+  EXPECT_EQ(2, ListLines()) << "a user command ran under the modal dialog";
+  SendMessageA(w, WM_COMMAND, kCmdResolveNames, 0);  // internal: the names resolved again
+  EXPECT_EQ(2, ListLines());
+  zApp::LeaveModalLoop();
+
+  EnableWindow(w, FALSE);
+  SendMessageA(w, WM_COMMAND, kCmdDeleteList, 0);
+  EXPECT_EQ(2, ListLines()) << "a user command ran while the window is disabled";
+  EnableWindow(w, TRUE);
+
+  SendMessageA(w, WM_COMMAND, kCmdDeleteLine, 0);
+  EXPECT_EQ(1, ListLines());
+  SendMessageA(w, WM_COMMAND, kCmdDeleteList, 0);
+  EXPECT_EQ(0, ListLines());
 }
 
 struct DInfoCase {

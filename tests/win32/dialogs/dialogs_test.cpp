@@ -495,6 +495,31 @@ TEST(ExtraDisplay, EachButtonOfTheLargeDisplayClosesItAndStopsTheLedFlasher) {
   }
 }
 
+// A display opened under a modal dialog (the ring-alert dialog's Test) leaves the main window
+// to that dialog: closing it, by a button or by the program, must not enable the window under
+// the dialog.
+TEST(ExtraDisplay, ClosingUnderAModalDialogLeavesTheMainWindowDisabled) {
+  MainStandIn main;
+  for (bool byButton : {true, false}) {
+    FakeHost host(main.hwnd);
+    EnableWindow(main.hwnd, FALSE);  // what the modal dialog did
+    zApp::EnterModalLoop();
+    ExtraDisplay* d = RufGrossAnzDlg::Open(host, Self(), "1", "2", 3);
+    ASSERT_TRUE(d);
+    host.open = d;
+    if (byButton) {
+      SendMessageA(Buttons(d->Handle())[0], BM_CLICK, 0, 0);
+      Pump();
+    } else {
+      d->Close();
+    }
+    EXPECT_EQ(host.closed.size(), 1u);
+    EXPECT_FALSE(IsWindowEnabled(main.hwnd)) << (byButton ? "button" : "closed by the program");
+    zApp::LeaveModalLoop();
+    EnableWindow(main.hwnd, TRUE);
+  }
+}
+
 // The keyboard closes the display the way its buttons do: Escape, and Enter (which the dialog
 // manager may turn into OK, a command the display has no button for).
 class ExtraDisplayKey : public ::testing::TestWithParam<int> {};
