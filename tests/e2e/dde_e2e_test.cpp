@@ -236,6 +236,28 @@ TEST_F(DdeE2E, PokeNamesTheCallerAndKlingoDatKeepsItOnlyAsADirectoryLine) {
   EXPECT_EQ(dat.find("Lehmann"), std::string::npos) << dat;
 }
 
+// The poke names exactly one number: a number holding '*' is refused, so it can neither add a
+// pattern that names every caller nor rename (and clear the reject mark of) a block rule.
+TEST_F(DdeE2E, PokeWithAWildcardInTheNumberIsRefused) {
+  ProgramDir dir("dde-poke-wildcard");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", kSwitchesNoF12, "0451123|Meier|0|0|-1",
+                                      "0180*|Hotline|0|1|-1"}));
+  Klingo k;
+  DdePeer peer("poke-wildcard");
+  ASSERT_NO_FATAL_FAILURE(StartWithPeer(dir, k, peer));
+  EXPECT_EQ(peer.Send("poke RufNrNameNeu 1 0*|x"), "refused");
+  EXPECT_EQ(peer.Send("poke RufNrNameNeu 1 0180*|x"), "refused");
+  EXPECT_EQ(peer.Send("poke RufNrNameNeu 1 0451555|Schulz"), "ack");
+  CallAndWait(dir, "0451123");
+  ASSERT_TRUE(k.WaitLines(1, kShort));
+  EXPECT_EQ(Trim(k.Lines()[0].substr(25, 24)), "Meier") << k.Lines()[0];
+  ASSERT_TRUE(k.Exit());
+  std::string dat = dir.Read("Klingo.dat");
+  EXPECT_NE(dat.find("\r\n0180*|Hotline|0|1|-1\r\n"), std::string::npos) << dat;
+  EXPECT_NE(dat.find("\r\n0451555|Schulz|0|0|0\r\n"), std::string::npos) << dat;
+  EXPECT_EQ(dat.find("|x|"), std::string::npos) << dat;
+}
+
 TEST_F(DdeE2E, EmptyPokeClearsTheValueOtherDataIsRefused) {
   ProgramDir dir("dde-clear");
   dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", kNoF12WithName, "0451123|Meier|0|0|-1"}));

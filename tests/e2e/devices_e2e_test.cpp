@@ -294,6 +294,31 @@ TEST_F(SerialE2E, TheStringWithTheNumberReachesTheDeviceAndThePortClosesAfterIts
   ASSERT_TRUE(k.Exit());
 }
 
+// A CR LF inside the calling number (free text from a gateway) would end the modem command of
+// "ATD$R" and send a second one: control characters become blanks where the call comes in,
+// so the device, the list and the call log each get one line.
+TEST_F(SerialE2E, ControlCharactersOfTheNumberNeverReachTheDevice) {
+  ProgramDir dir("serial-control");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", kSwitchesNoF12, "$R 3||ATD$R|1"}));
+  Klingo k;
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "nolarge"));
+  ASSERT_TRUE(WaitUntil([&] { return PortFree(); }, kShort)) << "COM2 is taken before the action";
+  const std::string before = ReadFileText(out_);
+  // CONNECT_IND from "0451" CR LF "ATH" to 5 (a PLCI of its own: the line does not end it)
+  dir.Line("raw 2300 0000 0282 9909 01770000 0100 028135 0B2183303435310D0A415448 000000000000");
+  ASSERT_TRUE(k.WaitLines(1, kShort));
+  const std::string line = k.Lines()[0];
+  EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+  EXPECT_EQ(line.rfind("0451  ATH", 0), 0u) << line;
+  DoubleClickFirstLine(k);
+  EXPECT_TRUE(WaitUntil([&] { return ReadFileText(out_) == before + "ATD0451  ATH\r\n"; }, kShort))
+      << "the device got: [" << ReadFileText(out_).substr(before.size()) << "]";
+  ASSERT_TRUE(k.Exit());
+  const std::string log = dir.Read("Klingo.tel");
+  EXPECT_NE(log.find("0451  ATH"), std::string::npos) << log;
+  EXPECT_EQ(log.find("0451\r"), std::string::npos) << log;
+}
+
 TEST_F(SerialE2E, AMissingPortGives2093AndNothingStaysOpen) {
   ProgramDir dir("serial-missing");
   // COM3 is mapped to a device that does not exist
