@@ -44,7 +44,7 @@ constexpr std::size_t kMessageMax = 299;
 
 // The template (cut at kTemplateMax) with its first "$R" replaced by the calling number;
 // later ones stay. For a command line the number goes through CommandLineSafe (it comes from
-// the network and must not add an argument or change the command); text for a serial
+// the network and must not add an argument, become an option or change the command); text for a serial
 // device gets it as it is. The result is cut at kExpandedMax.
 std::string ExpandDoubleClickTemplate(const char* templ, const char* rufNr, bool commandLine);
 

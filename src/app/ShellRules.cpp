@@ -32,7 +32,7 @@ std::string ProgramDirMessage(const std::string& programPath) {
   if (shown.size() > 160) shown = shown.substr(0, 80) + " ... " + shown.substr(shown.size() - 75);
   const std::string max = std::to_string(kProgramDirMax);
   return "Der Pfad des Programmordners ist zu lang oder enth\xe4lt Zeichen, die Klingo-Wache nicht "
-         "verwenden kann (h\xf6chstens " + max + " Zeichen):\n" + shown +
+         "verwenden kann (h\xf6" "chstens " + max + " Zeichen):\n" + shown +
          "\nBitte kopieren Sie das Programm in einen Ordner mit k\xfcrzerem Pfad.\n\n"
          "The path of the program folder is too long or holds characters that Klingo-Guard "
          "cannot use (at most " + max + " characters):\n" + shown +

@@ -40,7 +40,7 @@ TEST(ProgramDirTest, UsableUpToTheLongestFileNameItKeeps) {
   EXPECT_FALSE(ProgramDirUsable(""));  // the path could not be read whole
   const std::string text = ProgramDirMessage("C:\\" + std::string(5000, 'b') + "\\klingo32.exe");
   EXPECT_NE(text.find("at most 243 characters"), std::string::npos);
-  EXPECT_NE(text.find("h\xf6chstens 243 Zeichen"), std::string::npos);
+  EXPECT_NE(text.find("h\xf6" "chstens 243 Zeichen"), std::string::npos);
   EXPECT_LT(text.size(), 1000u);
 }
 

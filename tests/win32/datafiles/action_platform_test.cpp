@@ -95,8 +95,9 @@ TEST_F(ActionPlatformWin32, StartedProgramGetsTheCallersNumberMadeSafe) {
       // out: the number stays one argument and cannot end the quoted program name.
       {"number with blanks, quotes and operators",
        Call("04\"51 &x|y<z>^'\\", "1 2\"3", 7, "Meier"), {"0451XYZ", "123", "7", "MEIER"}},
-      // The name is the user's own text and is put in as it is.
-      {"name with a blank", Call("0451", "5", 1, "Meier Co"), {"0451", "5", "1", "MEIER", "CO"}},
+      // Names come from outside too (a DDE poke): one argument, never an option.
+      {"name with a blank", Call("0451", "5", 1, "Meier Co"), {"0451", "5", "1", "MEIERCO"}},
+      {"name like an option", Call("0451", "5", 1, "/c \"x\" & calc"), {"0451", "5", "1", "CXCALC"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

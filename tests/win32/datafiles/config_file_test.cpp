@@ -182,9 +182,11 @@ TEST_F(ConfigFileWin32, SaveThatCannotBeMadeKeepsTheOldFileAndTellsTheUser) {
     EXPECT_EQ(kSaveErrorText, Shown()[0].text);
     EXPECT_EQ("Errormessage Klingo-Guard", Shown()[0].caption);
     EXPECT_EQ(unsigned{kMbOk | kMbIconExclamation}, Shown()[0].style);
-    EXPECT_EQ(0, cfg.Changed);
+    EXPECT_EQ(1, cfg.Changed);  // still pending
+    EXPECT_FALSE(cfg.SaveConfig());  // the minute save tries again, without a second message
+    EXPECT_EQ(1u, Shown().size());
 
-    // Once the obstacle is gone, the next save goes through.
+    // Once the obstacle is gone, the next save goes through, with no further change.
     switch (c.obstacle) {
       case Obstacle::MissingDirectory:
         ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr));
@@ -196,8 +198,8 @@ TEST_F(ConfigFileWin32, SaveThatCannotBeMadeKeepsTheOldFileAndTellsTheUser) {
         CloseHandle(held);
         break;
     }
-    cfg.Changed = 1;
     EXPECT_TRUE(cfg.SaveConfig());
+    EXPECT_EQ(0, cfg.Changed);
     EXPECT_NE(std::string::npos, Bytes(dat).find("\r\n040|Neu|0|0|-1\r\n"));
     EXPECT_EQ(1u, Shown().size());
   }
