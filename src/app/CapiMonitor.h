@@ -14,6 +14,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 class TraceLog;
@@ -41,7 +42,9 @@ void CreateLink(TraceLog* trace);
 void DestroyLink();
 // Some call in progress has not been answered yet.
 bool CallUnanswered();
-void ConnectResp(int reject);
+// The answer to the ringing call the reject is for; gives that call (a call id of 0 when
+// it was never listed), or false when none rang and nothing was sent.
+bool ConnectResp(int reject, std::uint32_t* callId = nullptr, bool* unwanted = nullptr);
 void DisconnectRequest(int how);
 // The end of the ringing phase: every call still deferred is answered with ignore. Gives
 // how many were answered.
