@@ -68,7 +68,7 @@ void PlaceCalls(const ProgramDir& dir, int from, int to, double rate, bool fewNu
 // What the line's log says about one call, in its milliseconds.
 struct CallTimes {
   long queued = -1;    // the line queued its CONNECT_IND
-  long signalled = -1; // the line had posted the signal for it (its NOTE what=signal)
+  long signalled = -1; // the line began to post the signal for it (its NOTE what=signal)
   long fetched = -1;   // the program fetched the CONNECT_IND
   long answered = -1;  // the program's CONNECT_RESP
   long next = -1;      // the program's next fetch for the call (its DISCONNECT_IND): the
@@ -184,20 +184,20 @@ int RunLoad(int n, double rate, bool signal) {
   // before and the goal.
   const Reference* refs;
   static const Reference kSignal[] = {
-      {"queued -> CONNECT_RESP", "22/  27", "median <= 8"},
-      {"  queued -> fetched (line's hand-over + window message)", " 5/   7", "faster"},
-      {"    queued -> signal posted (the line)", "   -", ""},
-      {"    signal posted -> fetched (window message, dispatch)", "   -", ""},
-      {"  fetched -> CONNECT_RESP (the program's answer)", "17/  21", "median <= 2, p99 <= 10"},
-      {"  CONNECT_RESP -> next fetch (pipeline after the answer)", " 0/   1", "(the list, log, alert, action)"},
+      {"queued -> CONNECT_RESP", "21/  27", "median <= 8"},
+      {"  queued -> fetched (line's hand-over + window message)", " 7/  11", "faster"},
+      {"    queued -> signal (the line)", "   -", ""},
+      {"    signal -> fetched (window message, dispatch)", "   -", ""},
+      {"  fetched -> CONNECT_RESP (the program's answer)", "15/  18", "median <= 2, p99 <= 10"},
+      {"  CONNECT_RESP -> next fetch (pipeline after the answer)", " 1/   2", "(list, log, alert, action)"},
   };
   static const Reference kPoll[] = {
-      {"queued -> CONNECT_RESP", "  -/ 310", "p99 <= one timer period (150) + answer"},
-      {"  queued -> fetched (the timer's poll)", "   -", ""},
-      {"    queued -> signal posted (the line)", "   -", ""},
-      {"    signal posted -> fetched (window message, dispatch)", "   -", ""},
-      {"  fetched -> CONNECT_RESP (the program's answer)", "17/  21", "median <= 2, p99 <= 10"},
-      {"  CONNECT_RESP -> next fetch (pipeline after the answer)", " 0/   1", ""},
+      {"queued -> CONNECT_RESP", "112/ 289", "p99 <= one timer period (150) + answer"},
+      {"  queued -> fetched (the timer's poll)", "99/ 275", ""},
+      {"    queued -> signal (the line)", "   -", ""},
+      {"    signal -> fetched (window message, dispatch)", "   -", ""},
+      {"  fetched -> CONNECT_RESP (the program's answer)", "14/  17", "median <= 2, p99 <= 10"},
+      {"  CONNECT_RESP -> next fetch (pipeline after the answer)", "12/  33", "(and the other calls of the poll)"},
   };
   refs = signal ? kSignal : kPoll;
   const Spread* figures[] = {&total, &handOver, &lineSignal, &toFetch, &answer, &afterAnswer};
@@ -233,8 +233,8 @@ void CountFetched(const ProgramDir& dir, size_t from, int* fetched, int* answere
 }
 
 // Calls offered in a burst: placed (queued by the line), listed, logged, answered.
-int RunBurst(const char* name, const char* switches, int n, double rate, const char* ring) {
-  ProgramDir dir(std::string("burst-") + name);
+int RunBurst(const char* dirName, const char* name, const char* switches, int n, double rate, const char* ring) {
+  ProgramDir dir(std::string("burst-") + dirName);
   if (!dir.Complete()) {
     std::printf("missing: %s\n", dir.Missing().c_str());
     return 1;
@@ -402,8 +402,8 @@ int main(int argc, char** argv) {
   }
   if (mode == "soak") return RunSoak(n, rate);
   if (mode == "burst") {
-    int rc = RunBurst("60 at once, deferral off", "$X 61", 60, 0, "10");
-    rc |= RunBurst("100 at 10/s ringing 6 s, deferral on", "$X 63", 100, 10, "6");
+    int rc = RunBurst("at-once", "60 at once, deferral off", "$X 61", 60, 0, "10");
+    rc |= RunBurst("ringing", "100 at 10/s ringing 6 s, deferral on", "$X 63", 100, 10, "6");
     return rc;
   }
   return 2;

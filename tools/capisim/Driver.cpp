@@ -83,6 +83,7 @@ void PostSignals(LONG count) {
   DWORD self = GetCurrentProcessId();
   std::vector<HWND> others;
   size_t posted = 0;
+  ULONGLONG postedAt = GetTickCount64();
   for (HWND w : windows) {
     DWORD pid = 0;
     GetWindowThreadProcessId(w, &pid);
@@ -93,11 +94,10 @@ void PostSignals(LONG count) {
     for (LONG i = 0; i < count; ++i) PostMessageA(w, kSignalMessage, kSignalWParam, kSignalLParam);
     ++posted;
   }
-  ULONGLONG postedAt = GetTickCount64();
   for (HWND w : others)
     for (LONG i = 0; i < count; ++i) PostMessageA(w, kSignalMessage, kSignalWParam, kSignalLParam);
-  // When the signal reached the application's windows, for those who measure the hand-over
-  // of a message (the line may already have logged the application's GET before this line).
+  // When the signal went out (the first post), for those who measure the hand-over of a
+  // message; the application's GET may be logged before this line.
   EnterCriticalSection(&g_lock);
   g_line->SetNow(postedAt - g_start);
   g_line->Note(0, "what=signal messages=" + std::to_string(count) + " windows=" +
