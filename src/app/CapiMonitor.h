@@ -4,7 +4,8 @@
 // Several calls may be in progress at once (the monitor link opens a link per call, see
 // Klingowatch.h): ConnectResp and DisconnectRequest act on the newest ringing call (an
 // unwanted call whose automatic reject is on its way first; the hang-up on the call that
-// answer accepted), CallUnanswered asks about every call. A poll drains the driver's queue
+// answer accepted; neither sends anything when no call rings), CallUnanswered asks about
+// every call. A poll drains the driver's queue
 // (at most kRoundsPerPoll rounds of one message per access).
 //
 // The access, the link and the driver watch that registers again when the driver stops

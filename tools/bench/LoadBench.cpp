@@ -133,8 +133,9 @@ std::map<std::string, CallTimes> CallsInLog(const ProgramDir& dir, size_t from) 
   return calls;
 }
 
-// The figures of main before this change, measured with this benchmark (1000 calls at 10 per
-// second, RelWithDebInfo, win64), and what they must reach.
+// The figures of main before the answer stopped waiting for the pipeline, measured with this
+// benchmark on a shared 15-core machine (1000 calls at 10 per second, RelWithDebInfo, win64,
+// the line as it was then), and what they must reach.
 struct Reference {
   const char* what;
   const char* before;
@@ -184,20 +185,20 @@ int RunLoad(int n, double rate, bool signal) {
   // before and the goal.
   const Reference* refs;
   static const Reference kSignal[] = {
-      {"queued -> CONNECT_RESP", "21/  27", "median <= 8"},
-      {"  queued -> fetched (line's hand-over + window message)", " 7/  11", "faster"},
+      {"queued -> CONNECT_RESP", "18/  37", "median <= 8"},
+      {"  queued -> fetched (line's hand-over + window message)", " 6/  13", "faster"},
       {"    queued -> signal (the line)", "   -", ""},
       {"    signal -> fetched (window message, dispatch)", "   -", ""},
-      {"  fetched -> CONNECT_RESP (the program's answer)", "15/  18", "median <= 2, p99 <= 10"},
-      {"  CONNECT_RESP -> next fetch (pipeline after the answer)", " 1/   2", "(list, log, alert, action)"},
+      {"  fetched -> CONNECT_RESP (the program's answer)", "11/  29", "median <= 2, p99 <= 10"},
+      {"  CONNECT_RESP -> next fetch (pipeline after the answer)", " 1/   5", "(list, log, alert, action)"},
   };
   static const Reference kPoll[] = {
-      {"queued -> CONNECT_RESP", "112/ 289", "p99 <= one timer period (150) + answer"},
-      {"  queued -> fetched (the timer's poll)", "99/ 275", ""},
+      {"queued -> CONNECT_RESP", "180/ 287", "p99 <= one timer period (150) + answer"},
+      {"  queued -> fetched (the timer's poll)", "171/ 277", ""},
       {"    queued -> signal (the line)", "   -", ""},
       {"    signal -> fetched (window message, dispatch)", "   -", ""},
-      {"  fetched -> CONNECT_RESP (the program's answer)", "14/  17", "median <= 2, p99 <= 10"},
-      {"  CONNECT_RESP -> next fetch (pipeline after the answer)", "12/  33", "(and the other calls of the poll)"},
+      {"  fetched -> CONNECT_RESP (the program's answer)", " 7/  21", "median <= 2, p99 <= 10"},
+      {"  CONNECT_RESP -> next fetch (pipeline after the answer)", " 8/  28", "(and the other calls of the poll)"},
   };
   refs = signal ? kSignal : kPoll;
   const Spread* figures[] = {&total, &handOver, &lineSignal, &toFetch, &answer, &afterAnswer};
