@@ -37,8 +37,12 @@ void CreateLink(TraceLog* trace) { g_monitor.CreateLink(trace); }
 void DestroyLink() { g_monitor.DestroyLink(); }
 
 bool CallUnanswered() { return Link() != nullptr && Link()->AnyCallUnanswered(); }
-void ConnectResp(int reject) {
-  if (Link() != nullptr) Link()->AnswerRingingCall(reject);
+bool ConnectResp(int reject, std::uint32_t* callId, bool* unwanted) {
+  if (Link() == nullptr) return false;
+  Klingowatch::AnsweredCall call = Link()->AnswerRingingCall(reject);
+  if (callId != nullptr) *callId = call.ref.id;
+  if (unwanted != nullptr) *unwanted = call.unwanted;
+  return call.any;
 }
 void DisconnectRequest(int how) {
   if (Link() != nullptr) Link()->HangUpCall(how);

@@ -4,7 +4,8 @@
 // Several calls may be in progress at once (the monitor link opens a link per call, see
 // Klingowatch.h): ConnectResp and DisconnectRequest act on the newest ringing call (an
 // unwanted call whose automatic reject is on its way first; the hang-up on the call that
-// answer accepted), CallUnanswered asks about every call. A poll drains the driver's queue
+// answer accepted; neither sends anything when no call rings), CallUnanswered asks about
+// every call. A poll drains the driver's queue
 // (at most kRoundsPerPoll rounds of one message per access).
 //
 // The access, the link and the driver watch that registers again when the driver stops
@@ -14,6 +15,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 class TraceLog;
@@ -41,7 +43,9 @@ void CreateLink(TraceLog* trace);
 void DestroyLink();
 // Some call in progress has not been answered yet.
 bool CallUnanswered();
-void ConnectResp(int reject);
+// The answer to the ringing call the reject is for; gives that call (a call id of 0 when
+// it was never listed), or false when none rang and nothing was sent.
+bool ConnectResp(int reject, std::uint32_t* callId = nullptr, bool* unwanted = nullptr);
 void DisconnectRequest(int how);
 // The end of the ringing phase: every call still deferred is answered with ignore. Gives
 // how many were answered.

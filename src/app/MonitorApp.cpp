@@ -231,7 +231,11 @@ void MonitorApp::CreateCallerList(const RECT& rect) {
 int MonitorApp::LineHeight() const { return listBox_ != nullptr ? listBox_->LineHeight() : 0; }
 
 void MonitorApp::AddLine(const char* text) {
-  if (ListBoxHandle() != nullptr) listBox_->Add(text);
+  if (ListBoxHandle() == nullptr) return;
+  if (replaceLineAt_ >= 0)
+    listBox_->Insert(replaceLineAt_, text);
+  else
+    listBox_->Add(text);
 }
 
 void MonitorApp::ClearLines() {

@@ -98,6 +98,8 @@ class MonitorApp : public zAppFrame,
   // MonitorWindow
   void NeuerAnruf(const char* callerNumber, const char* calledNumber, unsigned char service,
                   unsigned char addService, int* reject, const CallRef& ref) override;
+  int CallDecision(const char* callerNumber, const char* calledNumber, unsigned char service,
+                   unsigned char addService) override;
   void CallEnded(const CallRef& ref, std::uint32_t secondsConnected) override;
   void AnrufBeendet() override;
   void PostCommand(int commandId, long lParam) override;
@@ -165,6 +167,15 @@ class MonitorApp : public zAppFrame,
   // The pipeline's last step for others: the event message to "KlingoEventHandler" and the
   // call observers.
   void TellOtherPrograms(const CallRef& ref, const AnruferEintrag& call);
+  // The entry of a new call before the directory is asked: number without '*' and padded,
+  // called number, service, time.
+  void NewCallEntry(const char* callerNumber, const char* calledNumber, unsigned char service,
+                    unsigned char addService, AnruferEintrag& call) const;
+  // The CallList entry of a call of the line (by its id), or -1 when it is not listed (any
+  // more).
+  int CallListIndexOf(std::uint32_t callId) const;
+  // Marks the line of CallList entry n as rejected, in its place.
+  void MarkLineRejected(unsigned n);
   void SetCallMenuItems(bool enable);
   void StoreWindowPos(bool asIcon);
   void RestoreFromTray();
@@ -262,6 +273,9 @@ class MonitorApp : public zAppFrame,
   WindowFlash flash_;  // the other windows of the all-windows flashing
   unsigned testCallTurn_ = 0;
   std::vector<CallObserver*> callObservers_;
+  // The call of the line each CallList entry belongs to, in CallList order (0: a test call).
+  std::vector<std::uint32_t> listedCalls_;
+  int replaceLineAt_ = -1;  // AddLine puts its line at this index instead of at the end
   bool destroying_ = false;
 };
 

@@ -197,6 +197,7 @@ void MonitorApp::CmdDeleteLine() {
   int s = listBox_->Selection();
   if (s < 0 || static_cast<unsigned>(s) >= lines_.CallList.GetCount()) return;
   lines_.CallList.RemoveAt(s);
+  if (static_cast<unsigned>(s) < listedCalls_.size()) listedCalls_.erase(listedCalls_.begin() + s);
   listBox_->Delete(s);
   unsigned count = lines_.CallList.GetCount();
   if (count == 0) {
@@ -214,6 +215,7 @@ void MonitorApp::CmdDeleteList() {
   StopAnimation();
   if (ListBoxHandle() != nullptr) listBox_->Clear();
   lines_.CallList.RemoveAll();
+  listedCalls_.clear();
   SetCallMenuItems(false);
   RedrawMenuBar();
   Focus();
@@ -241,20 +243,16 @@ void MonitorApp::CmdReject(LPARAM lParam) {
       if (answer != kIdYes) return;
     }
   }
-  // The newest call is the one rejected, whatever line is selected. The user's reject marks
-  // its line; the monitor link's own reject (1111) leaves the entry as the pipeline made it:
-  // a caller marked in the directory already carries the mark, a call refused only for an
-  // own number's reject period carries none.
-  unsigned count = lines_.CallList.GetCount();
-  if (lParam != kAutomaticReject && count > 0 && ListBoxHandle() != nullptr && listBox_->Count() > 0) {
-    int selection = listBox_->Selection();
-    unsigned n = count - 1;
-    listBox_->Delete(listBox_->Count() - 1);
-    lines_.CallList.Item(n).Abgewiesen = 1;
-    lines_.FormatListLine(n);
-    if (selection >= 0) listBox_->SetSelection(selection);
-  }
-  if (CapiMonitor::HasLink()) CapiMonitor::ConnectResp(0);
+  // The newest ringing call is the one rejected, whatever line is selected (an unwanted call
+  // whose automatic reject is due goes first). When none rings nothing goes to the line.
+  std::uint32_t callId = 0;
+  bool unwanted = false;
+  if (!CapiMonitor::HasLink() || !CapiMonitor::ConnectResp(0, &callId, &unwanted)) return;
+  // The user's reject marks the line of the call it rejected; the monitor link's own reject
+  // leaves the entry as the pipeline made it: a caller marked in the directory already
+  // carries the mark, a call refused only for an own number's reject period carries none.
+  int n = unwanted ? -1 : CallListIndexOf(callId);
+  if (n >= 0) MarkLineRejected(static_cast<unsigned>(n));
   zWindow::PostCommand(kCmdHangUp, 0);
 }
 
@@ -273,6 +271,33 @@ std::string SystemNotepad() {
   return (n > 0 && n < sizeof dir ? std::string(dir) : std::string("C:\\Windows")) + "\\notepad.exe";
 }
 }  // namespace
+
+int MonitorApp::CallListIndexOf(std::uint32_t callId) const {
+  if (callId == 0 || listedCalls_.size() != lines_.CallList.GetCount()) return -1;
+  for (std::size_t i = listedCalls_.size(); i-- > 0;)
+    if (listedCalls_[i] == callId) return static_cast<int>(i);
+  return -1;
+}
+
+void MonitorApp::MarkLineRejected(unsigned n) {
+  lines_.CallList.Item(n).Abgewiesen = 1;
+  if (ListBoxHandle() == nullptr) return;
+  // The list box may hold lines before the calls (the start-up wait's): the calls are last.
+  int line = listBox_->Count() - static_cast<int>(lines_.CallList.GetCount()) + static_cast<int>(n);
+  if (line < 0 || line >= listBox_->Count()) return;
+  int selection = listBox_->Selection();
+  int top = listBox_->TopIndex();
+  bool newest = n + 1 == lines_.CallList.GetCount();
+  AnruferEintrag current = lines_.CurrentCall;
+  listBox_->Delete(line);
+  replaceLineAt_ = line;
+  lines_.FormatListLine(n);
+  replaceLineAt_ = -1;
+  // The line built last stays the newest call's, as the pipeline left it.
+  if (!newest) lines_.CurrentCall = current;
+  if (selection >= 0) listBox_->SetSelection(selection);
+  listBox_->SetTopIndex(top);
+}
 
 void MonitorApp::CmdHistory() {
   std::string commandLine;

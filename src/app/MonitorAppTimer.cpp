@@ -20,9 +20,10 @@ void MonitorApp::OnTimer(UINT_PTR timerId) {
   if (now - lastRun_ <= 120 && now >= lastRun_) return;
   lastRun_ = now;
 
-  // 2. CAPI messages on every second run.
-  std::uint32_t r = runCounter_++;
-  if (r % 2 == 1) CapiMonitor::GetAndDisp();
+  // 2. CAPI messages on every run: without the driver's signal a call waits at most one
+  // timer period for its answer. (A poll that finds the queue empty costs one GET.)
+  ++runCounter_;
+  CapiMonitor::GetAndDisp();
   // A driver that stopped working is registered with again; forgotten calls are given up.
   if (CapiMonitor::Supervise(trace_.get())) ShowDriverState();
 

@@ -27,11 +27,7 @@ void MonitorApp::NeuerAnruf(const char* callerNumber, const char* calledNumber,
   // 1-4. The entry: number without '*' and padded, service, time.
   AlertDone = 0;
   DInfoAttempts = 0;
-  std::memset(&call, 0, sizeof call);
-  CopyField(call.RufNr, PadCallerNumber(callerNumber, cfg.ZeroPadFrom).c_str());
-  call.Dienst = service;
-  call.ZusatzDienst = addService;
-  call.Zeit = static_cast<std::int32_t>(CurrentTime());
+  NewCallEntry(callerNumber, nullptr, service, addService, call);
 
   // 5-6. The directory: name and reject mark; an unknown caller is remembered.
   const AnruferNamen* found = FindCaller(cfg.Directory, call.RufNr, call.Dienst, call.ZusatzDienst);
@@ -47,6 +43,8 @@ void MonitorApp::NeuerAnruf(const char* callerNumber, const char* calledNumber,
   // 7-8.
   CopyField(call.Gerufen, calledNumber != nullptr ? calledNumber : "");
   lines_.CallList.Add(call);
+  listedCalls_.resize(lines_.CallList.GetCount() - 1, 0);
+  listedCalls_.push_back(ref.id);
 
   // 9. The list line; an own-number reject period may add to reject (not to the entry).
   std::int32_t length = static_cast<std::int32_t>(strnlen(call.RufNr, sizeof call.RufNr));
@@ -138,6 +136,34 @@ void MonitorApp::NeuerAnruf(const char* callerNumber, const char* calledNumber,
     zWindow::PostCommand(kCmdDInfoQuery, 0);
 
   if (rejectOut != nullptr) *rejectOut = reject;
+}
+
+void MonitorApp::NewCallEntry(const char* callerNumber, const char* calledNumber,
+                              unsigned char service, unsigned char addService,
+                              AnruferEintrag& call) const {
+  std::memset(&call, 0, sizeof call);
+  CopyField(call.RufNr, PadCallerNumber(callerNumber, TheConfig->ZeroPadFrom).c_str());
+  call.Dienst = service;
+  call.ZusatzDienst = addService;
+  call.Zeit = static_cast<std::int32_t>(CurrentTime());
+  if (calledNumber != nullptr) CopyField(call.Gerufen, calledNumber);
+}
+
+// The decision NeuerAnruf takes in its steps 5 and 9, taken alone so that the driver gets
+// its answer before the list, the log, the sounds and the programs.
+int MonitorApp::CallDecision(const char* callerNumber, const char* calledNumber,
+                             unsigned char service, unsigned char addService) {
+  if (actions_ == nullptr || TheConfig == nullptr) return 0;  // NeuerAnruf reports nothing then
+  MonitorConfig& cfg = *TheConfig;
+  AnruferEintrag call;
+  NewCallEntry(callerNumber, calledNumber, service, addService, call);
+  const AnruferNamen* found = FindCaller(cfg.Directory, call.RufNr, call.Dienst, call.ZusatzDienst);
+  int reject = found != nullptr ? found->Abweisen : 0;
+  if (reject == 0) {
+    const MSNzuKurzBez* own = FindOwnNumber(cfg.OwnNumbers, call.Gerufen, call.Dienst);
+    if (own != nullptr) reject = IsRejectedNow(own) ? 1 : 0;
+  }
+  return reject != 0 ? 1 : 0;
 }
 
 void MonitorApp::TellOtherPrograms(const CallRef& ref, const AnruferEintrag& call) {

@@ -8,7 +8,7 @@
 #include "util/UserMessage.h"
 
 CAPIAccess::CAPIAccess(int maxLogicalConnections, int maxB3Blocks, int maxB3DataLen,
-                       TraceLog* trace, bool showErrors)
+                       TraceLog* trace, bool showErrors, std::uint32_t messageBufferSize)
     : trace_(trace), nAnzahlB3Data(maxB3Blocks), nMaxLenB3Data(maxB3DataLen) {
   binding_ = new CAPIFunctions(trace, showErrors);
   if (!binding_->IsValid()) return;
@@ -20,7 +20,8 @@ CAPIAccess::CAPIAccess(int maxLogicalConnections, int maxB3Blocks, int maxB3Data
                      "Fataler Fehler", kMbOk | kMbIconExclamation);
     return;
   }
-  std::uint32_t r = binding_->Register(1024 + 1024 * (std::uint32_t)maxLogicalConnections,
+  if (messageBufferSize == 0) messageBufferSize = 1024 + 1024 * (std::uint32_t)maxLogicalConnections;
+  std::uint32_t r = binding_->Register(messageBufferSize,
                                        (std::uint32_t)maxLogicalConnections,
                                        (std::uint32_t)maxB3Blocks, (std::uint32_t)maxB3DataLen,
                                        &applId_);

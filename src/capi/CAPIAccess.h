@@ -18,9 +18,10 @@ class CAPIAccess {
   static constexpr std::uint32_t kNotRegistered = 4711;
 
   // With showErrors off (a quiet re-registration) no failure is shown in a message box;
-  // the trace lines are written all the same.
+  // the trace lines are written all the same. The driver's message buffer for us holds
+  // messageBufferSize bytes; 0 gives 1024 + 1024 per logical connection.
   CAPIAccess(int maxLogicalConnections, int maxB3Blocks, int maxB3DataLen, TraceLog* trace,
-             bool showErrors = true);
+             bool showErrors = true, std::uint32_t messageBufferSize = 0);
   ~CAPIAccess();
   CAPIAccess(const CAPIAccess&) = delete;
   CAPIAccess& operator=(const CAPIAccess&) = delete;

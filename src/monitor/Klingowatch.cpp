@@ -141,6 +141,7 @@ int Klingowatch::AnkommenderRuf(std::uint8_t si, std::uint8_t addSi, char* calle
   if (serial_ == 0) serial_ = ++Listener()->nextSerial_;
   lastActionAt_ = TickCount();
   rejectPending_ = accepted_ = hangUpSent_ = false;
+  pending_.due = false;
 
   MonitorWindow* window = GetMonitorWindow();
   std::time_t now = CurrentTime();
@@ -160,16 +161,48 @@ int Klingowatch::AnkommenderRuf(std::uint8_t si, std::uint8_t addSi, char* calle
   bool watched = finalDigit >= '0' && finalDigit <= '9' &&
                  (digits & (1u << (finalDigit - '0'))) != 0 && !dialing;
   int reject = 0;
+  bool afterAnswer = false;
   if (watched) {
     listed_ = true;
-    window->NeuerAnruf(callingNumber, calledNumber, si, addSi, &reject, Ref());
+    int decision = window->CallDecision(callingNumber, calledNumber, si, addSi);
+    if (decision >= 0) {
+      // The answer goes out first; the pipeline follows it (NachVerarbeitung).
+      afterAnswer = true;
+      reject = decision;
+      pending_.due = true;
+      pending_.postReject = false;
+      pending_.calling = callingNumber;
+      pending_.called = calledNumber;
+      pending_.si = si;
+      pending_.addSi = addSi;
+    } else {
+      window->NeuerAnruf(callingNumber, calledNumber, si, addSi, &reject, Ref());
+    }
   }
+  // A call on a link of the moment is ignored at once, welcome or not: nothing can be done
+  // with it later.
+  if (spare_) return 1;
   if (!watched || reject == 0) return (watched && window->RejectWithF12()) ? kNoAnswer : 1;
 
   if (trace_) trace_->Write("\n -->> is not welcome <--\n");
   rejectPending_ = true;
-  window->PostCommand(kRejectCommand, kRejectWithoutAsking);
+  if (afterAnswer)
+    pending_.postReject = true;
+  else
+    window->PostCommand(kRejectCommand, kRejectWithoutAsking);
   return kNoAnswer;
+}
+
+void Klingowatch::NachVerarbeitung() {
+  if (!pending_.due) return;
+  pending_.due = false;
+  MonitorWindow* window = GetMonitorWindow();
+  if (!window) return;
+  // Its reject decision was taken already; the pipeline's own result is the same.
+  int reject = 0;
+  std::string calling = pending_.calling, called = pending_.called;
+  window->NeuerAnruf(calling.c_str(), called.c_str(), pending_.si, pending_.addSi, &reject, Ref());
+  if (pending_.postReject) window->PostCommand(kRejectCommand, kRejectWithoutAsking);
 }
 
 void Klingowatch::VerbindungWurdeBeendet(std::uint16_t reason) {
@@ -191,11 +224,19 @@ bool Klingowatch::TakeUnclaimedMessage(std::uint8_t* message, std::uint8_t* para
     if (trace_)
       trace_->Write("\n-->> Klingowatch: no link left for another call (%u in progress)",
                     CallsInProgress());
-    return false;
+    // Listed and logged all the same, ignored at once; its end is told when the link of the
+    // moment goes (its DISCONNECT_IND is answered by the dispatch).
+    Klingowatch spare(this);
+    spare.spare_ = true;
+    bool taken = spare.ProcessMessage(message, params);
+    if (taken) spare.NachVerarbeitung();
+    return taken;
   }
   Klingowatch* call = new Klingowatch(this);
   calls_.push_back(call);
-  return call->ProcessMessage(message, params);
+  bool taken = call->ProcessMessage(message, params);
+  if (taken) call->NachVerarbeitung();
+  return taken;
 }
 
 std::vector<Klingowatch*> Klingowatch::AllLinks() const {
@@ -236,14 +277,19 @@ void Klingowatch::Answer(int answer) {
   ConnectResp(answer);
 }
 
-void Klingowatch::AnswerRingingCall(int answer) {
+Klingowatch::AnsweredCall Klingowatch::AnswerRingingCall(int answer) {
+  AnsweredCall result;
   Klingowatch* call = NewestRinging(true);
   if (!call) {
     if (trace_) trace_->Write("\n===> ConnectResp( %d ): no call rings", answer);
-    return;
+    return result;
   }
+  result.any = true;
+  result.unwanted = call->rejectPending_;
+  if (call->listed_) result.ref = call->Ref();
   call->Answer(answer);
   if (answer == 0) Listener()->toClear_.push_back({call, call->serial_});
+  return result;
 }
 
 void Klingowatch::HangUpCall(int reason) {
@@ -258,12 +304,33 @@ void Klingowatch::HangUpCall(int reason) {
     call->DisconnectRequest(reason);
     return;
   }
-  // No reject answer waits: the newest call accepted and not cleared yet, else the
-  // listening link as it stands (its last PLCI).
+  // No reject answer waits: the newest call accepted and not cleared yet. Without one there
+  // is nothing to hang up (a DISCONNECT_REQ for an ended or no PLCI would only be refused).
   Klingowatch* newest = nullptr;
   for (Klingowatch* k : AllLinks())
-    if (k->connected_ && k->accepted_ && (!newest || k->serial_ > newest->serial_)) newest = k;
-  (newest ? newest : l)->DisconnectRequest(reason);
+    if (k->connected_ && k->accepted_ && !k->hangUpSent_ && (!newest || k->serial_ > newest->serial_))
+      newest = k;
+  if (!newest) {
+    if (trace_) trace_->Write("\n===> DisconnectRequest( %d ): no call to hang up", reason & 0xFF);
+    return;
+  }
+  newest->hangUpSent_ = true;
+  newest->lastActionAt_ = TickCount();
+  newest->DisconnectRequest(reason);
+}
+
+void Klingowatch::SettleCalls() {
+  for (Klingowatch* k : AllLinks()) {
+    if (!k->Ringing()) continue;
+    if (k->rejectPending_) {
+      k->Answer(0);
+      k->hangUpSent_ = true;
+      k->DisconnectRequest(1);
+    } else {
+      k->Answer(1);
+    }
+  }
+  Listener()->toClear_.clear();
 }
 
 int Klingowatch::IgnoreRingingCalls() {

@@ -7,13 +7,23 @@
 // it and by every busy link after it, and comes back to it as unclaimed: it then opens a
 // further Klingowatch on the same access (a call link, no LISTEN of its own) at the end of
 // the chain and gives the call to that. Idle call links take later calls again, so there
-// are as many links as calls were in progress at once (at most kMaxCalls; beyond that a call
-// is answered with ignore by the dispatch). Every call is evaluated the same way on its own
-// link, with its own PLCI and message numbers, in the order the driver delivered them.
+// are as many links as calls were in progress at once (at most kMaxCalls). A call beyond
+// that is evaluated, listed and logged all the same on a link of the moment, answered with
+// ignore at once and told ended: it cannot be deferred or rejected later. Every call is
+// evaluated the same way on its own link, with its own PLCI and message numbers, in the
+// order the driver delivered them.
+//
+// The answer does not wait for the pipeline: when the window can tell at once whether the
+// caller is unwanted (MonitorWindow::CallDecision), the CONNECT_IND is answered with that
+// decision and the pipeline (list, log, alert, action, messages) runs right after the
+// CONNECT_RESP went out (NachVerarbeitung), still inside the same dispatch, before the next
+// message is fetched.
 //
 // The operations the window uses act on the calls as a whole: the reject answer goes to the
 // unwanted call whose automatic reject is on its way (oldest first), else to the newest call
-// still ringing unanswered; the hang-up that follows goes to the call that answer accepted.
+// still ringing unanswered, and says which call it was (so that its own list line is marked);
+// the hang-up that follows goes to the call that answer accepted. With no call ringing
+// neither sends anything.
 // The end of the ringing phase answers every call still deferred with ignore. A call whose
 // caller hangs up ends the ringing phase only when no other call still rings unanswered.
 //
@@ -50,6 +60,8 @@ class Klingowatch : public ISDNLink {
   // The monitor has no use for received data.
   void DatenEmpfangen(const std::uint8_t*, unsigned) override {}
   bool TakeUnclaimedMessage(std::uint8_t* message, std::uint8_t* params) override;
+  // The pipeline of the call just answered (see above).
+  void NachVerarbeitung() override;
 
   // --- the calls in progress (on the listening link; a call link asks its owner) ---
   // Some call has not been answered yet (deferred, or its automatic reject is on its way).
@@ -57,12 +69,22 @@ class Klingowatch : public ISDNLink {
   // The call links opened so far (idle ones included), and the calls in progress.
   unsigned CallLinkCount() const { return (unsigned)Listener()->calls_.size(); }
   unsigned CallsInProgress() const;
+  // The call a reject answer went to.
+  struct AnsweredCall {
+    bool any = false;       // false: no call rang unanswered, nothing was sent
+    CallRef ref;            // the call as NeuerAnruf heard of it (id 0: it was not listed)
+    bool unwanted = false;  // it was the unwanted call whose automatic reject was due
+  };
   // The reject command's answer (see above); with answer 0 the call waits for the hang-up.
   // Nothing is sent when no call rings unanswered.
-  void AnswerRingingCall(int answer);
+  AnsweredCall AnswerRingingCall(int answer);
   // The hang-up: the call the reject answer accepted (oldest first); else the newest
-  // accepted call still in progress; else the listening link as it stands (its last PLCI).
+  // accepted call whose hang-up has not been sent yet; else nothing is sent.
   void HangUpCall(int reason);
+  // Before the registration is given up (a queue overflow): every call still ringing
+  // unanswered gets its answer now, an unwanted one its reject (accepted and cleared), the
+  // others ignore, so that no indication the program fetched stays unanswered.
+  void SettleCalls();
   // Every deferred call (not one waiting for its automatic reject) answered with ignore.
   // Gives how many were answered.
   int IgnoreRingingCalls();
@@ -104,6 +126,15 @@ class Klingowatch : public ISDNLink {
   bool accepted_ = false;             // answered with 0 (to be cleared)
   bool hangUpSent_ = false;
   bool listed_ = false;               // NeuerAnruf heard of this call; its end is still due
+  bool spare_ = false;                // a link of the moment: the call cannot be held
+  // The call answered before its pipeline ran: what NeuerAnruf gets after the answer.
+  struct PendingPipeline {
+    bool due = false;
+    bool postReject = false;  // unwanted: the reject command follows the pipeline
+    std::string calling, called;
+    std::uint8_t si = 0, addSi = 0;
+  };
+  PendingPipeline pending_;
   // Calls the reject answer accepted, waiting for the hang-up: link and arrival number.
   std::vector<std::pair<Klingowatch*, std::uint32_t>> toClear_;
 };

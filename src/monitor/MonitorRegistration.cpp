@@ -12,7 +12,7 @@ MonitorRegistration::~MonitorRegistration() { Release(); }
 
 bool MonitorRegistration::CreateAccess(TraceLog* trace) {
   if (access_ != nullptr) return true;
-  access_ = std::make_unique<CAPIAccess>(1, 3, 2048, trace);
+  access_ = std::make_unique<CAPIAccess>(1, 3, 2048, trace, true, kMessageBufferSize);
   if (!access_->IsValid()) access_.reset();
   // A refused registration is tried again, quietly, like a lost one.
   if (access_ != nullptr && access_->IsRegistered())
@@ -47,7 +47,7 @@ void MonitorRegistration::Release() {
 bool MonitorRegistration::Attempt(TraceLog* trace) {
   if (trace) trace->Write("CAPI: registration attempt %u", watch_.Attempts() + 1);
   Release();
-  access_ = std::make_unique<CAPIAccess>(1, 3, 2048, trace, false);
+  access_ = std::make_unique<CAPIAccess>(1, 3, 2048, trace, false, kMessageBufferSize);
   if (!access_->IsRegistered()) {
     access_.reset();
     return false;
@@ -71,8 +71,17 @@ bool MonitorRegistration::Supervise(std::uint32_t now, TraceLog* trace) {
       Release();
       watch_.Failed(now);
     } else if (access_->QueueOverflowed()) {
-      // Messages were lost: what the link knows of its calls cannot be trusted any more.
-      if (trace) trace->Write("CAPI: messages lost (queue overflow), the monitor starts again");
+      // Messages were lost: what the link knows of its calls cannot be trusted any more. The
+      // intact ones still queued are taken first, and no call fetched is left unanswered.
+      if (trace) trace->Write("CAPI: messages lost (queue overflow), fetching what is still queued");
+      int fetched = 0;
+      for (int round = 0; round < kDrainRounds; ++round) {
+        int n = ISDNLinkBase::DispatchRound();
+        if (n == 0) break;
+        fetched += n;
+      }
+      if (link_ != nullptr && access_ != nullptr) link_->SettleCalls();
+      if (trace) trace->Write("CAPI: %d messages fetched after the overflow, the monitor starts again", fetched);
       if (!Attempt(trace)) watch_.Failed(now);
     }
   }

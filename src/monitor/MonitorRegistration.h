@@ -8,7 +8,10 @@
 // - GET/PUT said the registration is gone or the driver broke (CAPIAccess::DriverFailure), or
 //   a registration was refused: release access and link, then register again quietly (no
 //   message box) after 1 s, 2 s, 4 s ... 60 s, with LISTEN again (DriverWatch);
-// - GET reported a queue overflow: messages were lost, so the monitor starts again at once;
+// - GET reported a queue overflow: messages were lost. What is still queued is fetched and
+//   dispatched first (those calls are listed, logged and answered), every call still ringing
+//   gets its answer, and then the monitor starts again at once (a fresh registration: the
+//   driver forgets what we may have missed);
 // - calls the line has forgotten are given up (Klingowatch::CheckCalls).
 // A trace line records every attempt.
 #pragma once
@@ -24,6 +27,13 @@ class TraceLog;
 
 class MonitorRegistration {
  public:
+  // The driver's message buffer for the monitor: room for the messages of every call the
+  // monitor can hold and more (a CONNECT_IND takes some 40 to 80 bytes), so that a burst of
+  // calls offered at once does not overflow it.
+  static constexpr std::uint32_t kMessageBufferSize = 1024 + 1024 * 32;
+  // Rounds of fetching at most while what is still queued after an overflow is taken.
+  static constexpr int kDrainRounds = 4096;
+
   MonitorRegistration();
   ~MonitorRegistration();
   MonitorRegistration(const MonitorRegistration&) = delete;
@@ -32,7 +42,8 @@ class MonitorRegistration {
   CAPIAccess* Access() const { return access_.get(); }
   Klingowatch* Link() const { return link_.get(); }
 
-  // Creates the access object (1 connection, 3 blocks of 2048 bytes) when none exists; one
+  // Creates the access object (1 connection, 3 blocks of 2048 bytes, the message buffer
+  // above) when none exists; one
   // that is not valid is destroyed again. Returns whether one exists afterwards. A refused
   // registration is tried again by Supervise.
   bool CreateAccess(TraceLog* trace);

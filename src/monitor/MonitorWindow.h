@@ -16,6 +16,14 @@ class MonitorWindow {
   virtual void NeuerAnruf(const char* callerNumber, const char* calledNumber,
                           unsigned char service, unsigned char addService, int* reject,
                           const CallRef& ref) = 0;
+  // The part of a watched call's evaluation that its answer needs, taken before the driver
+  // is answered: non-zero when the caller is unwanted (the directory's reject mark, the own
+  // number's reject period), as NeuerAnruf will decide it. Changes nothing. -1: no such
+  // decision here; NeuerAnruf is then run before the answer and decides.
+  virtual int CallDecision(const char* callerNumber, const char* calledNumber,
+                           unsigned char service, unsigned char addService) {
+    return -1;
+  }
   // A call NeuerAnruf listed has ended (see CallObserver::CallEnded).
   virtual void CallEnded(const CallRef& ref, std::uint32_t secondsConnected) {}
   // End of the ringing phase (answers a deferred call with ignore, re-initialises ...).

@@ -264,6 +264,149 @@ INSTANTIATE_TEST_SUITE_P(Calls, BurstOfShortCalls,
                                            BurstCase{"DeferralOn", kSwitchesDefault, 12}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- more calls than usual -----------------------------------------------------------------------
+
+constexpr DWORD kLong = 60000;  // a burst of calls on a loaded machine
+
+struct CrowdCase {
+  const char* name;
+  const char* switches;
+  int calls;
+  double rate;       // calls per second; 0: all in one moment
+  const char* ring;  // seconds each call rings
+};
+
+class CrowdOfCalls : public CallsE2E, public ::testing::WithParamInterface<CrowdCase> {};
+
+// Every call the line offers is listed and logged, in arrival order, and every indication
+// the program fetched is answered: with all of them offered in one moment (the driver's
+// buffer holds them), and with more ringing at once than the program has links for (the
+// calls beyond are ignored at once, not dropped).
+TEST_P(CrowdOfCalls, IsListedLoggedAndAnsweredWhole) {
+  const CrowdCase& c = GetParam();
+  ProgramDir dir(std::string("crowd-") + c.name);
+  Prepare(dir, c.switches);
+  dir.Line("set signal=1");
+  Klingo k;
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "nolarge"));
+  size_t from = dir.LogLines().size();
+  std::vector<std::string> callers;
+  for (int i = 0; i < c.calls; ++i) callers.push_back("0302" + std::to_string(1000 + i));
+  if (c.rate <= 0) {
+    dir.Line("sleep 1");
+    for (const std::string& caller : callers) dir.Line("call " + caller + " 6 ring=" + c.ring);
+  } else {
+    DWORD t0 = GetTickCount();
+    for (int i = 0; i < c.calls; ++i) {
+      DWORD due = t0 + static_cast<DWORD>(i * 1000.0 / c.rate);
+      while (static_cast<long>(GetTickCount() - due) < 0) Pump(2);
+      dir.Line("call " + callers[i] + " 6 ring=" + c.ring);
+    }
+  }
+  EXPECT_TRUE(k.WaitLines(callers.size(), kLong)) << "listed " << k.Lines().size() << " of " << callers.size();
+  EXPECT_TRUE(dir.WaitLog("CALL app=0 id=c" + std::to_string(c.calls) + " .*state=ended", kLong, nullptr, from));
+  EXPECT_TRUE(WaitUntil([&] { return Unanswered(dir, from).empty(); }, kLong)) << Join(Unanswered(dir, from));
+  Shot("");
+  auto lines = k.Lines();
+  std::vector<std::string> logged = LoggedCalls(dir);
+  ASSERT_EQ(callers.size(), lines.size());
+  ASSERT_EQ(callers.size(), logged.size());
+  for (size_t i = 0; i < callers.size(); ++i) {
+    EXPECT_EQ(0u, lines[i].find(callers[i])) << "line " << i << ": " << lines[i];
+    EXPECT_EQ(0u, logged[i].find(callers[i])) << "logged " << i << ": " << logged[i];
+  }
+  EXPECT_TRUE(dir.LogMatches("ERR app=[1-9]", from).empty()) << Join(dir.LogMatches("ERR", from));
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, CrowdOfCalls,
+                         ::testing::Values(CrowdCase{"SixtyAtOnce", kSwitchesNoF12, 60, 0, "10"},
+                                           CrowdCase{"HundredRingingWithDeferral", kSwitchesDefault, 100, 10, "6"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- F12 and the list lines -----------------------------------------------------------------------
+
+// The number columns of the list that end in the reject mark.
+std::vector<std::string> MarkedLines(const Klingo& k) {
+  std::vector<std::string> marked;
+  for (const std::string& l : k.Lines()) {
+    std::string column = Column(l);
+    if (column.size() > 2 && column.compare(column.size() - 2, 2, " X") == 0) marked.push_back(column);
+  }
+  return marked;
+}
+
+// Two controllers, four calls ringing, F12 four times: each time the newest call still
+// ringing is rejected and its own line, and only that, gets the mark.
+TEST_F(CallsE2E, F12MarksTheLineOfTheCallItRejected) {
+  ProgramDir dir("f12-lines");
+  Prepare(dir, kSwitchesNoConfirm);
+  dir.Line("set controllers=2");
+  Klingo k;
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "nolarge"));
+  size_t from = dir.LogLines().size();
+  const char* callers[] = {"0451001", "0451002", "0451003", "0451004"};
+  for (int i = 0; i < 4; ++i) {
+    dir.Line(std::string("call ") + callers[i] + " 6 ring=60 ctrl=" + (i % 2 ? "2" : "1"));
+    ASSERT_TRUE(k.WaitLines(i + 1, kLong));
+  }
+  std::set<std::string> controllers;
+  for (auto& c : CallsOnLine(dir, from)) controllers.insert(c.second.plci.substr(c.second.plci.size() - 1));
+  EXPECT_EQ(2u, controllers.size()) << "the calls did not come on both controllers";
+  for (int n = 0; n < 4; ++n) {
+    const std::string caller = callers[3 - n];
+    k.Command(129, 0);
+    ASSERT_TRUE(WaitUntil([&] { return CallsOnLine(dir, from)[caller].cleared; }, kLong)) << caller << " not cleared";
+    ASSERT_TRUE(WaitUntil([&] { return MarkedLines(k).size() == static_cast<size_t>(n + 1); }, kLong))
+        << "marked after " << n + 1 << " rejects: " << Join(MarkedLines(k));
+    auto lines = k.Lines();
+    ASSERT_EQ(4u, lines.size());
+    for (int i = 0; i < 4; ++i) {
+      bool rejected = i >= 3 - n;
+      EXPECT_EQ(rejected, Column(lines[i]).find(" X") != std::string::npos) << "line " << i << ": " << lines[i];
+    }
+  }
+  auto calls = CallsOnLine(dir, from);
+  for (const char* caller : callers) EXPECT_EQ("0", calls[caller].reject) << caller;
+  EXPECT_TRUE(WaitUntil([&] { return Unanswered(dir, from).empty(); }, kLong)) << Join(Unanswered(dir, from));
+}
+
+// F12 by menu and by key while no call rings sends nothing to the line: neither before the
+// first call nor after a call has ended.
+TEST_F(CallsE2E, F12WithoutARingingCallSendsNothing) {
+  ProgramDir dir("f12-none");
+  Prepare(dir, kSwitchesNoConfirm);
+  Klingo k;
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "nolarge"));
+  auto pressF12 = [&](bool key) {
+    if (key) {
+      HWND list = GetWindow(k.MainWindow(), GW_CHILD);
+      while (list && GetWindow(list, GW_CHILD)) list = GetWindow(list, GW_CHILD);
+      PostMessageA(list ? list : k.MainWindow(), WM_KEYDOWN, VK_F12, 0x00580001);
+      PostMessageA(list ? list : k.MainWindow(), WM_KEYUP, VK_F12, 0xC0580001);
+    } else {
+      k.Command(129, 0);
+    }
+    Pump(1500);
+  };
+  size_t from = dir.LogLines().size();
+  pressF12(false);
+  pressF12(true);
+  EXPECT_TRUE(dir.LogMatches("PUT ", from).empty()) << Join(dir.LogMatches("PUT ", from));
+
+  // A call rings and is rejected; after its end F12 again finds nothing.
+  size_t at = Call(dir, "0451123", "6");
+  ASSERT_TRUE(k.WaitLines(1, kLong));
+  pressF12(true);  // the key works while a call rings
+  ASSERT_TRUE(WaitUntil([&] { return CallsOnLine(dir, at)["0451123"].cleared; }, kLong)) << "the key rejected nothing";
+  WaitCallOver(dir, at);
+  Pump(500);
+  size_t after = dir.LogLines().size();
+  pressF12(false);
+  pressF12(true);
+  EXPECT_TRUE(dir.LogMatches("PUT ", after).empty()) << Join(dir.LogMatches("PUT ", after));
+  EXPECT_EQ(1u, MarkedLines(k).size());
+}
+
 // ---- the driver goes away --------------------------------------------------------------------------
 
 TEST_F(CallsE2E, DriverRestartIsFollowedByANewRegistrationAndTheNextCallIsListed) {
@@ -356,25 +499,37 @@ TEST_F(CallsE2E, ACallTheLineForgotIsGivenUp) {
   EXPECT_NE(dir.Read("Klingo.trc").find("call given up, the line never ended it"), std::string::npos);
 }
 
-// Messages lost in a queue overflow: the program starts its monitor again and goes on.
+// Messages lost in a queue overflow: the calls queued before it are still fetched, listed,
+// logged and answered; then the program starts its monitor again and goes on.
 TEST_F(CallsE2E, QueueOverflowMakesTheMonitorStartAgain) {
   ProgramDir dir("overflow");
   Prepare(dir, kSwitchesNoF12);
   Klingo k;
   ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "nolarge"));
   size_t before = dir.LogLines().size();
-  // The calls after the pause all arrive in one moment: far more than the queue holds.
+  // After the pause, in one moment: 20 calls, then far more INFO messages (200 bytes of
+  // display each, PLCI 0) than the queue holds, then 20 calls that are lost with them.
+  std::string info = "raw D700 0000 0882 0000 00000000 2800 C8";
+  for (int i = 0; i < 200; ++i) info += " 41";
   dir.Line("sleep 2");
-  for (int i = 0; i < 100; ++i) dir.Line("call 0302" + std::to_string(1000 + i) + " 6 ring=2");
-  ASSERT_TRUE(dir.WaitLog("ERR app=[0-9]+ what=queue-full", kShort, nullptr, before));
-  EXPECT_TRUE(dir.WaitLog("NOTE app=[0-9]+ what=release result=0x0000", kShort, nullptr, before))
+  for (int i = 0; i < 20; ++i) dir.Line("call 0302" + std::to_string(1000 + i) + " 6 ring=2");
+  for (int i = 0; i < 250; ++i) dir.Line(info);
+  for (int i = 20; i < 40; ++i) dir.Line("call 0302" + std::to_string(1000 + i) + " 6 ring=2");
+  ASSERT_TRUE(dir.WaitLog("ERR app=[0-9]+ what=queue-full", kLong, nullptr, before));
+  EXPECT_TRUE(dir.WaitLog("NOTE app=[0-9]+ what=release result=0x0000", kLong, nullptr, before))
       << "the monitor was not released";
   size_t at = RegisteredAt(dir, before);
+  // The first 20 were queued intact: none was thrown away with the registration.
+  ASSERT_TRUE(k.WaitLines(20, kLong)) << "listed " << k.Lines().size();
+  auto lines = k.Lines();
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(0u, lines[i].find("0302" + std::to_string(1000 + i))) << lines[i];
+  EXPECT_EQ(lines.size(), LoggedCalls(dir).size());
+  EXPECT_TRUE(Unanswered(dir, before).empty()) << Join(Unanswered(dir, before));
   size_t shown = k.Lines().size();
   WaitCallOver(dir, Call(dir, "0451002", "6"));
-  ASSERT_TRUE(k.WaitLines(shown + 1, kShort));
+  ASSERT_TRUE(k.WaitLines(shown + 1, kLong));
   EXPECT_EQ(0u, k.Lines().back().find("0451002")) << k.Lines().back();
-  EXPECT_TRUE(WaitUntil([&] { return Unanswered(dir, at).empty(); }, kShort)) << Join(Unanswered(dir, at));
+  EXPECT_TRUE(WaitUntil([&] { return Unanswered(dir, at).empty(); }, kLong)) << Join(Unanswered(dir, at));
 }
 
 }  // namespace

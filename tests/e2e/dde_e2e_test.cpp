@@ -301,6 +301,11 @@ TEST_F(DdeE2E, ExecuteF12RejectsTheRingingCallWithoutAskingOtherCommandsAreRefus
   ASSERT_NO_FATAL_FAILURE(StartWithPeer(dir, k, peer));
   EXPECT_EQ(peer.Send("execute Hello"), "refused");
   EXPECT_EQ(peer.Send("execute F1"), "refused");
+  // No call rings: acknowledged, and nothing goes to the line.
+  size_t idle = dir.LogLines().size();
+  EXPECT_EQ(peer.Send("execute F12"), "ack");
+  Pump(1000);
+  EXPECT_TRUE(dir.LogMatches("PUT ", idle).empty()) << dir.LogMatches("PUT ", idle)[0];
   size_t at = Call(dir, "0451123", "5");
   ASSERT_TRUE(k.WaitLines(1, kShort));
   Pump(300);
@@ -312,6 +317,15 @@ TEST_F(DdeE2E, ExecuteF12RejectsTheRingingCallWithoutAskingOtherCommandsAreRefus
   EXPECT_EQ(LogField(resp, "reject"), "0") << resp;
   EXPECT_TRUE(dir.WaitLog("PUT .*name=DISCONNECT_REQ", kShort, nullptr, respAt));
   EXPECT_FALSE(k.FindTop("Request Klingo-Guard", true)) << "the DDE reject asked";
+  // The rejected call's line carries the mark; once the call has ended F12 finds nothing.
+  EXPECT_TRUE(WaitUntil([&] { auto l = k.Lines(); return l.size() == 1 && Trim(l[0].substr(0, 24)) == "0451123  ->5 X"; },
+                        30000))
+      << (k.Lines().empty() ? "" : k.Lines()[0]);
+  ASSERT_TRUE(dir.WaitLog("PUT .*name=DISCONNECT_RESP", 30000, nullptr, respAt));
+  size_t ended = dir.LogLines().size();
+  EXPECT_EQ(peer.Send("execute F12"), "ack");
+  Pump(1000);
+  EXPECT_TRUE(dir.LogMatches("PUT ", ended).empty()) << dir.LogMatches("PUT ", ended)[0];
 }
 
 // ---- the client ------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "SimLine.h"
 
@@ -61,13 +62,57 @@ std::string g_dir;
 ULONGLONG g_start = 0;
 uint64_t g_inputOffset = 0;
 std::string g_partial;
+DWORD g_watcherThread = 0;
+HANDLE g_signalWake = nullptr;  // the signal thread has broadcasts to post
+volatile LONG g_signalsOwed = 0;
 
-// Posts the signal message to every top-level window. Not PostMessage(HWND_BROADCAST): under
-// Wine 8 that reaches no window at all (measured), while posting to each window that
-// EnumWindows lists is what a broadcast does on Windows.
-BOOL CALLBACK PostSignal(HWND window, LPARAM count) {
-  for (LPARAM i = 0; i < count; ++i) PostMessageA(window, kSignalMessage, kSignalWParam, kSignalLParam);
+// Posts the signal message count times to every top-level window. Not
+// PostMessage(HWND_BROADCAST): under Wine 8 that reaches no window at all (measured), while
+// posting to each window that EnumWindows lists is what a broadcast does on Windows. The
+// windows of the process that loaded the line come first: the application waiting for the
+// message gets it without waiting for every other program's windows.
+BOOL CALLBACK CollectWindow(HWND window, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
   return TRUE;
+}
+
+void PostSignals(LONG count) {
+  std::vector<HWND> windows;
+  windows.reserve(64);
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&windows));
+  DWORD self = GetCurrentProcessId();
+  std::vector<HWND> others;
+  size_t posted = 0;
+  ULONGLONG postedAt = GetTickCount64();
+  for (HWND w : windows) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid != self) {
+      others.push_back(w);
+      continue;
+    }
+    for (LONG i = 0; i < count; ++i) PostMessageA(w, kSignalMessage, kSignalWParam, kSignalLParam);
+    ++posted;
+  }
+  for (HWND w : others)
+    for (LONG i = 0; i < count; ++i) PostMessageA(w, kSignalMessage, kSignalWParam, kSignalLParam);
+  // When the signal went out (the first post), for those who measure the hand-over of a
+  // message; the application's GET may be logged before this line.
+  EnterCriticalSection(&g_lock);
+  g_line->SetNow(postedAt - g_start);
+  g_line->Note(0, "what=signal messages=" + std::to_string(count) + " windows=" +
+                      std::to_string(windows.size()) + " own=" + std::to_string(posted));
+  LeaveCriticalSection(&g_lock);
+}
+
+// The broadcasts owed for messages queued in the application's own calls are posted by a
+// thread of their own: the application's PUT and GET do not wait for every window.
+DWORD WINAPI Signaller(LPVOID) {
+  for (;;) {
+    WaitForSingleObject(g_signalWake, INFINITE);
+    LONG n = InterlockedExchange(&g_signalsOwed, 0);
+    if (n > 0) PostSignals(n);
+  }
 }
 
 // One locked operation on the line; the broadcasts it owes are posted after the lock is left,
@@ -82,24 +127,38 @@ class Locked {
     int n = g_host->pendingSignals;
     g_host->pendingSignals = 0;
     LeaveCriticalSection(&g_lock);
-    if (n > 0) EnumWindows(PostSignal, n);
+    if (n <= 0) return;
+    if (GetCurrentThreadId() == g_watcherThread || g_signalWake == nullptr) {
+      PostSignals(n);
+    } else {
+      InterlockedExchangeAdd(&g_signalsOwed, n);
+      SetEvent(g_signalWake);
+    }
   }
   Line& line() { return *g_line; }
 };
 
-// Reads the complete lines appended to capisim.in since the last look (under the lock).
-void ReadCommands() {
+// The complete lines appended to capisim.in since the last look. Reads the file without the
+// lock (only the watcher reads it); what it finds is run under the lock afterwards.
+struct NewInput {
+  std::vector<std::string> lines;
+  bool restarted = false;
+  bool tooLong = false;
+};
+
+NewInput ReadNewLines() {
+  NewInput in;
   std::string path = g_dir + "capisim.in";
   HANDLE f = CreateFileA(path.c_str(), GENERIC_READ,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return;
+  if (f == INVALID_HANDLE_VALUE) return in;
   LARGE_INTEGER size;
   if (GetFileSizeEx(f, &size)) {
     uint64_t total = static_cast<uint64_t>(size.QuadPart);
     if (total < g_inputOffset) {
       // Someone wrote the file anew: read it again from its start.
-      g_line->Note(0, "what=command-file-restarted");
+      in.restarted = true;
       g_inputOffset = 0;
       g_partial.clear();
     }
@@ -114,26 +173,36 @@ void ReadCommands() {
         break;
       g_inputOffset += got;
       g_partial.append(buf, got);
-      size_t nl;
-      while ((nl = g_partial.find('\n')) != std::string::npos) {
-        std::string line = g_partial.substr(0, nl);
-        g_partial.erase(0, nl + 1);
-        g_line->Command(line);
+      size_t start = 0, nl;
+      while ((nl = g_partial.find('\n', start)) != std::string::npos) {
+        in.lines.push_back(g_partial.substr(start, nl - start));
+        start = nl + 1;
       }
+      g_partial.erase(0, start);
       if (g_partial.size() > 65536) {
-        g_line->Error(0, "what=command-line-too-long");
+        in.tooLong = true;
         g_partial.clear();
       }
     }
   }
   CloseHandle(f);
+  return in;
+}
+
+// Runs what ReadNewLines found (under the lock).
+void RunInput(Line& line, const NewInput& in) {
+  if (in.restarted) line.Note(0, "what=command-file-restarted");
+  for (const std::string& l : in.lines) line.Command(l);
+  if (in.tooLong) line.Error(0, "what=command-line-too-long");
 }
 
 DWORD WINAPI Watcher(LPVOID) {
+  g_watcherThread = GetCurrentThreadId();
   for (;;) {
+    NewInput in = ReadNewLines();
     {
       Locked l;
-      ReadCommands();
+      RunInput(l.line(), in);
       l.line().Tick();
     }
     Sleep(kPollMs);
@@ -156,8 +225,11 @@ void Start(HINSTANCE self) {
   // A command file written before the start is a scenario: its settings hold from the first
   // call on, so it is read once here and then by the watcher.
   g_line->SetNow(0);
-  ReadCommands();
-  HANDLE t = CreateThread(nullptr, 0, Watcher, nullptr, 0, nullptr);
+  RunInput(*g_line, ReadNewLines());
+  g_signalWake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  HANDLE t = CreateThread(nullptr, 0, Signaller, nullptr, 0, nullptr);
+  if (t) CloseHandle(t);
+  t = CreateThread(nullptr, 0, Watcher, nullptr, 0, nullptr);
   if (t) CloseHandle(t);
 }
 

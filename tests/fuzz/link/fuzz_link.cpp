@@ -4,7 +4,8 @@
 // picks the second access; after the message, 0x80 answers on the listening link itself,
 // 0x20 gives the window's reject answer, 0x10 its hang-up, 0x08 ends the ringing phase,
 // 0x04 checks for forgotten calls, 0x40 clears the line check's call (the answer is the low
-// nibble).
+// nibble; 0x0F also settles every ringing call as before a new registration). Settings bit
+// 0x40 gives the window's reject decision before the answer.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,6 +27,10 @@ class FuzzWindow : public MonitorWindow {
   std::uint8_t settings = 0;
   void NeuerAnruf(const char*, const char*, unsigned char, unsigned char, int* reject, const CallRef&) override {
     *reject = settings & 0x10;
+  }
+  // With 0x40 the reject decision is given before the answer; the pipeline then follows it.
+  int CallDecision(const char*, const char*, unsigned char, unsigned char) override {
+    return (settings & 0x40) ? (settings & 0x10) != 0 : -1;
   }
   void AnrufBeendet() override {}
   void PostCommand(int, long) override {}
@@ -101,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (flags & 0x08) watch->IgnoreRingingCalls();
       if (flags & 0x04) watch->CheckCalls();
       if (flags & 0x40) check1.DisconnectRequest(0);
+      if ((flags & 0x0F) == 0x0F) watch->SettleCalls();
     }
     // Whatever is still queued.
     for (int i = 0; i < 4; ++i) ISDNLinkBase::GetAndDisp();

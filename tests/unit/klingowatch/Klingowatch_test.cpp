@@ -1,5 +1,7 @@
 #include "monitor/Klingowatch.h"
 
+#include <functional>
+
 #include "monitor/MonitorWindow.h"
 #include "unit/link/LinkFixture.h"
 #include "util/LangText.h"
@@ -28,18 +30,28 @@ class RecordingWindow : public MonitorWindow {
   bool initAfterEveryCall = false, rejectWithF12 = false;
   long dialer = 0;
   int rejectResult = 0;
+  // The decision is given before the answer (as the main window does) instead of by
+  // NeuerAnruf.
+  bool quick = false;
+  std::function<void()> onNeuerAnruf;
   std::vector<std::string> log;
 
+  int CallDecision(const char*, const char*, unsigned char, unsigned char) override {
+    return quick ? rejectResult : -1;
+  }
   void NeuerAnruf(const char* caller, const char* called, unsigned char si, unsigned char addSi,
                   int* reject, const CallRef& ref) override {
+    if (onNeuerAnruf) onNeuerAnruf();
     listed.push_back(ref.id);
+    refs.push_back(ref);
     log.push_back(std::string("NeuerAnruf ") + caller + "|" + called + "|" + std::to_string(si) +
                   "|" + std::to_string(addSi) + "|" + std::to_string(*reject));
-    *reject = rejectResult;
+    *reject = quick ? 0 : rejectResult;  // the quick decision is not asked again
   }
   void AnrufBeendet() override { log.push_back("AnrufBeendet"); }
   void CallEnded(const CallRef& ref, std::uint32_t) override { ended.push_back(ref.id); }
   std::vector<std::uint32_t> listed, ended;  // call ids heard of, and whose end was told
+  std::vector<CallRef> refs;
   void PostCommand(int id, long lParam) override {
     log.push_back("PostCommand " + std::to_string(id) + " " + std::to_string(lParam));
   }
@@ -142,23 +154,38 @@ struct WatchCase {
 
 class WatchDecision : public KlingowatchTest, public ::testing::WithParamInterface<WatchCase> {};
 
+// The same decisions whether NeuerAnruf decides (before the answer) or the window's quick
+// decision does; then the answer goes out before the pipeline runs.
 TEST_P(WatchDecision, AnswersAndReports) {
   const WatchCase& c = GetParam();
-  Start();
-  window.watched = c.watched;
-  window.dialer = c.dialer;
-  window.rejectWithF12 = c.f12;
-  window.rejectResult = c.rejectResult;
-  EXPECT_EQ(c.answer, Call(c.cip, c.called, c.calling));
-  std::vector<std::string> expected;
-  if (*c.neuerAnruf) expected.push_back(std::string("NeuerAnruf ") + c.neuerAnruf);
-  if (c.posted) expected.push_back("PostCommand 129 1111");
-  expected.push_back("AnrufBeendet");  // the caller hung up
-  EXPECT_EQ(expected, window.log);
-  // A listed call names itself and its end is told once, with the same id.
-  EXPECT_EQ(*c.neuerAnruf ? 1u : 0u, window.listed.size());
-  if (!window.listed.empty()) EXPECT_NE(0u, window.listed[0]);
-  EXPECT_EQ(window.listed, window.ended);
+  for (bool quick : {false, true}) {
+    SCOPED_TRACE(quick ? "answer first" : "pipeline first");
+    Start();
+    Klingowatch::ForgetLastCaller();
+    window.listed.clear();
+    window.ended.clear();
+    window.quick = quick;
+    window.watched = c.watched;
+    window.dialer = c.dialer;
+    window.rejectWithF12 = c.f12;
+    window.rejectResult = c.rejectResult;
+    int answeredBefore = -1;  // CONNECT_RESPs out when the pipeline ran
+    window.onNeuerAnruf = [&] {
+      answeredBefore = 0;
+      for (auto& p : driver.puts) answeredBefore += p.bytes[4] == 0x02 && p.bytes[5] == 0x83;
+    };
+    EXPECT_EQ(c.answer, Call(c.cip, c.called, c.calling));
+    std::vector<std::string> expected;
+    if (*c.neuerAnruf) expected.push_back(std::string("NeuerAnruf ") + c.neuerAnruf);
+    if (c.posted) expected.push_back("PostCommand 129 1111");
+    expected.push_back("AnrufBeendet");  // the caller hung up
+    EXPECT_EQ(expected, window.log);
+    if (*c.neuerAnruf) EXPECT_EQ(quick && c.answer >= 0 ? 1 : 0, answeredBefore);
+    // A listed call names itself and its end is told once, with the same id.
+    EXPECT_EQ(*c.neuerAnruf ? 1u : 0u, window.listed.size());
+    if (!window.listed.empty()) EXPECT_NE(0u, window.listed[0]);
+    EXPECT_EQ(window.listed, window.ended);
+  }
 }
 
 const Bytes kCaller = Struct({0x21, 0x83}, "0451123");
@@ -303,7 +330,10 @@ class OverlappingCalls : public OverlapTest, public ::testing::WithParamInterfac
 // rejected, the welcome ones are ignored at once or at the end of the ringing phase.
 TEST_P(OverlappingCalls, AreEachEvaluatedAndAnswered) {
   const OverlapCase& c = GetParam();
+  for (bool quick : {false, true}) {
+  SCOPED_TRACE(quick ? "answer first" : "pipeline first");
   Start();
+  window.quick = quick;
   window.rejectWithF12 = c.f12;
   for (int n = 1; n <= c.calls; ++n) {
     window.rejectResult = n == c.unwanted;
@@ -332,6 +362,7 @@ TEST_P(OverlappingCalls, AreEachEvaluatedAndAnswered) {
   EXPECT_FALSE(watch->AnyCallUnanswered());
   for (int n = 1; n <= c.calls; ++n) Ended(n);
   EXPECT_EQ(0u, watch->CallsInProgress());
+  }
 }
 
 const OverlapCase kOverlapCases[] = {
@@ -360,17 +391,43 @@ TEST_F(OverlapTest, F12WithTwoCallsRingingRejectsTheNewestThenTheOther) {
   watch->AnswerRingingCall(0);
   watch->HangUpCall(1);
   EXPECT_EQ((std::vector<std::string>{"2:0", "2:disc", "1:0", "1:disc"}), Answers());
-  // Nothing rings any more: no answer goes out; a hang-up now takes the newest accepted
-  // call still in progress.
-  watch->AnswerRingingCall(0);
-  EXPECT_EQ(4u, Answers().size());
+  // Nothing rings any more: neither the answer nor the hang-up sends anything, while the
+  // two calls are being cleared and after they ended.
+  EXPECT_FALSE(watch->AnswerRingingCall(0).any);
   watch->HangUpCall(1);
-  EXPECT_EQ("2:disc", Answers().back());
+  EXPECT_EQ(4u, Answers().size());
   Ended(1);
   Ended(2);
   driver.ClearPuts();
-  watch->HangUpCall(2);  // none at all: the listening link's last PLCI, as it stands
-  EXPECT_EQ((std::vector<std::string>{"1:disc"}), Answers());
+  EXPECT_FALSE(watch->AnswerRingingCall(0).any);
+  watch->HangUpCall(1);
+  EXPECT_TRUE(driver.puts.empty()) << Hex(driver.puts[0].bytes);
+}
+
+// The reject answer names the call it went to, on either controller, so that the window
+// marks that call's line; an unwanted call whose automatic reject is due says so.
+TEST_F(OverlapTest, TheRejectAnswerNamesItsCall) {
+  Start();
+  window.rejectWithF12 = true;
+  window.quick = true;
+  Ring(1);
+  Deliver(ConnectInd(0x202, 1, Struct({0x81}, "5"), Struct({0x21, 0x83}, "0451002"), 0x42));  // controller 2
+  window.rejectResult = 1;
+  Ring(3);
+  window.rejectResult = 0;
+  ASSERT_EQ(3u, window.refs.size());
+  EXPECT_EQ(2u, window.refs[1].controller);
+  Klingowatch::AnsweredCall a = watch->AnswerRingingCall(0);  // the automatic reject first
+  EXPECT_TRUE(a.any && a.unwanted);
+  EXPECT_EQ(window.refs[2].id, a.ref.id);
+  for (int i : {1, 0}) {
+    a = watch->AnswerRingingCall(0);
+    EXPECT_TRUE(a.any);
+    EXPECT_FALSE(a.unwanted);
+    EXPECT_EQ(window.refs[i].id, a.ref.id);
+    EXPECT_EQ(window.refs[i].controller, a.ref.controller);
+  }
+  EXPECT_FALSE(watch->AnswerRingingCall(0).any);
 }
 
 TEST_F(OverlapTest, AnUnwantedCallIsRejectedFirstThoughANewerOneRings) {
@@ -415,13 +472,34 @@ TEST_F(OverlapTest, CallLinksAreUsedAgainAndBoundedInNumber) {
   for (auto& e : window.log) reported += e.rfind("NeuerAnruf", 0) == 0;
   EXPECT_EQ(9, reported);
 
-  // Beyond the bound a call is still answered (ignored by the dispatch).
-  window.rejectWithF12 = true;
-  for (int n = 1; n <= (int)Klingowatch::kMaxCalls + 1; ++n) Ring(n);
-  EXPECT_EQ(Klingowatch::kMaxCalls + 1, watch->CallsInProgress());
-  driver.ClearPuts();
-  Ring(Klingowatch::kMaxCalls + 2);
-  EXPECT_EQ((std::vector<std::string>{std::to_string(Klingowatch::kMaxCalls + 2) + ":1"}), Answers());
+  // Beyond the bound a call is still listed and answered at once (ignored, welcome or not:
+  // it cannot be deferred or rejected later); its end is told with it.
+  for (bool quick : {false, true}) {
+    SCOPED_TRACE(quick ? "answer first" : "pipeline first");
+    Start();
+    window.quick = quick;
+    window.rejectWithF12 = true;
+    for (int n = 1; n <= (int)Klingowatch::kMaxCalls + 1; ++n) Ring(n);
+    EXPECT_EQ(Klingowatch::kMaxCalls + 1, watch->CallsInProgress());
+    driver.ClearPuts();
+    window.log.clear();
+    window.listed.clear();
+    window.ended.clear();
+    int n = Klingowatch::kMaxCalls + 2;
+    Ring(n);
+    window.rejectResult = 1;
+    Ring(n + 1);
+    window.rejectResult = 0;
+    EXPECT_EQ((std::vector<std::string>{std::to_string(n) + ":1", std::to_string(n + 1) + ":1"}), Answers());
+    EXPECT_EQ((std::vector<std::string>{"NeuerAnruf 045100" + std::to_string(n) + "|5|1|0|0",
+                                        "NeuerAnruf 045100" + std::to_string(n + 1) + "|5|1|0|0"}),
+              window.log)
+        << "no reject may be posted for a call without a link";
+    EXPECT_EQ(2u, window.listed.size());
+    EXPECT_EQ(window.listed, window.ended);
+    EXPECT_EQ(Klingowatch::kMaxCalls + 1, watch->CallsInProgress());
+    for (int k = 1; k <= (int)Klingowatch::kMaxCalls + 1; ++k) Ended(k);
+  }
 }
 
 // A call the line has forgotten is given up, and the next call is taken as ever.

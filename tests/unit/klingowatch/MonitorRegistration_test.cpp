@@ -9,6 +9,7 @@
 #include "link/ISDNLinkBase.h"
 #include "monitor/Klingowatch.h"
 #include "monitor/MonitorWindow.h"
+#include "unit/link/LinkFixture.h"
 #include "unit/link/ScriptedCapi.h"
 #include "util/Clock.h"
 
@@ -91,6 +92,62 @@ TEST_F(MonitorRegistrationTest, QueueOverflowStartsTheMonitorAgainAtOnce) {
   ASSERT_NE(nullptr, monitor.Access());
   EXPECT_NE(first, monitor.Access()->ApplicationId());
   EXPECT_EQ(std::vector<std::uint32_t>{first}, driver.released);
+  EXPECT_EQ(2, Listens(monitor.Access()->ApplicationId()));
+}
+
+// A window that lists every call; the callers of 0451999 are unwanted.
+class ListingWindow : public MonitorWindow {
+ public:
+  std::vector<std::string> listed;
+  std::vector<std::string> posted;
+  void NeuerAnruf(const char* caller, const char*, unsigned char, unsigned char, int* reject,
+                  const CallRef&) override {
+    listed.push_back(caller);
+    *reject = std::string(caller) == "0451999";
+  }
+  void AnrufBeendet() override {}
+  void PostCommand(int id, long lParam) override { posted.push_back(std::to_string(id)); }
+  void RestoreWindow() override {}
+  void RestoreCursor() override {}
+  long DialerActivFlag() override { return 0; }
+  void* MainWindowHandle() override { return nullptr; }
+  unsigned WatchedDigits() override { return 0x3FF; }
+  bool InitAfterEveryCall() override { return false; }
+  bool RejectWithF12() override { return true; }
+};
+
+// The calls still queued after an overflow are fetched, listed and answered before the
+// registration is given up; the driver's buffer has room for a burst of calls.
+TEST_F(MonitorRegistrationTest, QueueOverflowTakesWhatIsStillQueuedFirst) {
+  ListingWindow window;
+  SetMonitorWindow(&window);
+  EXPECT_EQ(MonitorRegistration::kMessageBufferSize, driver.registerArgs.at(0));
+  EXPECT_GE(MonitorRegistration::kMessageBufferSize, 60u * 80u);
+  std::uint32_t first = monitor.Access()->ApplicationId();
+  Poll(0x1105);
+  const char* callers[] = {"0451001", "0451999", "0451003"};
+  for (int n = 1; n <= 3; ++n)
+    driver.Queue(first, ConnectInd(0x100u * n + 1, 1, Struct({0x81}, "5"), Struct({0x21, 0x83}, callers[n - 1]),
+                                   (std::uint16_t)(0x40 + n)));
+  EXPECT_FALSE(monitor.Supervise(500, nullptr));
+  SetMonitorWindow(nullptr);
+  EXPECT_EQ((std::vector<std::string>{"0451001", "0451999", "0451003"}), window.listed);
+  // Each CONNECT_IND answered under the old registration, before it was released: the
+  // welcome ones ignored, the unwanted one accepted and cleared.
+  std::vector<std::string> answers;
+  for (auto& p : driver.puts) {
+    if (p.appId != first) continue;
+    int n = (int)(capi::Get32(p.bytes.data() + 8) >> 8);
+    if (p.bytes[4] == 0x02 && p.bytes[5] == 0x83) {
+      EXPECT_EQ(0x40 + n, capi::Get16(p.bytes.data() + 6));
+      answers.push_back(std::to_string(n) + ":" + std::to_string(capi::Get16(p.bytes.data() + 12)));
+    }
+    if (p.bytes[4] == 0x04 && p.bytes[5] == 0x80) answers.push_back(std::to_string(n) + ":disc");
+  }
+  EXPECT_EQ((std::vector<std::string>{"1:1", "2:0", "2:disc", "3:1"}), answers);
+  EXPECT_EQ(std::vector<std::uint32_t>{first}, driver.released);
+  ASSERT_NE(nullptr, monitor.Access());
+  EXPECT_NE(first, monitor.Access()->ApplicationId());
   EXPECT_EQ(2, Listens(monitor.Access()->ApplicationId()));
 }
 

@@ -65,7 +65,7 @@ struct RejectCase {
 
 class RejectTest : public MainWindowTest, public testing::WithParamInterface<RejectCase> {};
 
-TEST_P(RejectTest, MarksTheNewestCallOnlyWhenTheUserOrTheDirectoryRejects) {
+TEST_P(RejectTest, MarksNoLineUnlessTheDirectoryRejects) {
   const RejectCase& c = GetParam();
   config_->ConfirmReject = c.confirmReject;
   AddCall("0451111", 0);
@@ -88,7 +88,9 @@ TEST_P(RejectTest, MarksTheNewestCallOnlyWhenTheUserOrTheDirectoryRejects) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reject, RejectTest,
-    testing::Values(RejectCase{"UserRejectsUnmarkedCall", 0, 0, 0, true},
+    // No call of the line rings here (no driver): the user's reject finds none and marks no
+    // line (the line of the call it does reject is marked: the end-to-end F12 cases).
+    testing::Values(RejectCase{"UserWithoutARingingCallMarksNothing", 0, 0, 0, false},
                     // refused only for the own number's reject period: no mark
                     RejectCase{"OwnNumberPeriodLeavesTheLineUnmarked", 0, kAutomaticReject, 1, false},
                     RejectCase{"DirectoryMarkStays", 1, kAutomaticReject, 1, true}),
