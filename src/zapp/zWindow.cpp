@@ -142,21 +142,38 @@ LRESULT zWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefaultHandler(msg, wParam, lParam);
 }
 
+namespace {
+// The list box object behind a control that owner-draw request names, when the control is
+// one of ours: a child of the window that got the request, with the id the request gives,
+// made by this process. Anything else (a window of another program that sent the request)
+// is nothing of ours.
+zListBox* OwnListBox(HWND parent, HWND control, WPARAM id) {
+  if (control == nullptr || !IsWindow(control)) return nullptr;
+  if (GetAncestor(control, GA_PARENT) != parent) return nullptr;
+  if (static_cast<WPARAM>(GetDlgCtrlID(control)) != id) return nullptr;
+  DWORD process = 0;
+  GetWindowThreadProcessId(control, &process);
+  if (process != GetCurrentProcessId()) return nullptr;
+  return zListBox::FromHandle(control);
+}
+}  // namespace
+
 bool zReflectOwnerDraw(HWND parent, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_DRAWITEM) {
     auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
-    if (dis == nullptr || dis->CtlType != ODT_LISTBOX) return false;
-    zListBox* box = zListBox::FromHandle(dis->hwndItem);
+    if (dis == nullptr || dis->CtlType != ODT_LISTBOX || dis->CtlID != wParam) return false;
+    zListBox* box = OwnListBox(parent, dis->hwndItem, wParam);
     if (box == nullptr) return false;
     box->DrawItem(*dis);
     return true;
   }
   if (msg == WM_MEASUREITEM) {
     auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-    if (mis == nullptr || mis->CtlType != ODT_LISTBOX) return false;
-    // Sent while the control is being created, before any object took it: then the
-    // system's height stays and the object sets its own height afterwards.
-    zListBox* box = zListBox::FromHandle(GetDlgItem(parent, static_cast<int>(mis->CtlID)));
+    if (mis == nullptr || mis->CtlType != ODT_LISTBOX || mis->CtlID != wParam) return false;
+    // No control handle comes with it: the control is looked up by its id among our own
+    // children. Sent while the control is being created, before any object took it: then
+    // the system's height stays and the object sets its own height afterwards.
+    zListBox* box = OwnListBox(parent, GetDlgItem(parent, static_cast<int>(wParam)), wParam);
     if (box == nullptr) return false;
     box->MeasureItem(*mis);
     return true;

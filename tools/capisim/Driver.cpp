@@ -1,6 +1,7 @@
 // CAPI2032.DLL: the ten entry points of the CAPI 2.0 Windows binding over the simulated line,
 // the background thread that reads new lines of capisim.in, the log capisim.log, and the
-// window-message broadcast for "set signal=1". Everything lives in the library's directory.
+// window-message broadcast for "set signal=1" (or the call of the application's exported
+// CAPISignalFunc for "set signal=2"). Everything lives in the library's directory.
 #include <windows.h>
 
 #include <cstring>
@@ -41,10 +42,14 @@ class Host : public capisim::LineHost {
   LogFile log;
   const Line* line = nullptr;
   int pendingSignals = 0;  // broadcasts owed, posted once the lock is left
+  int signalKind = 0;      // Line::Signal() when they were owed
 
   void WriteLog(const std::string& text) override { log.Write(text); }
   void Queued(uint16_t) override {
-    if (line && line->Signal()) ++pendingSignals;
+    if (line && line->Signal() != 0) {
+      ++pendingSignals;
+      signalKind = line->Signal();
+    }
   }
   bool ReadAppMemory(uint64_t address, size_t n, std::vector<uint8_t>& out) override {
     const void* p = reinterpret_cast<const void*>(static_cast<uintptr_t>(address));
@@ -70,6 +75,16 @@ BOOL CALLBACK PostSignal(HWND window, LPARAM count) {
   return TRUE;
 }
 
+// A driver that knows the application's signal function calls it (once per message queued)
+// instead of posting anything itself.
+void CallApplicationSignal(int count) {
+  using SignalFunc = int (*)();
+  auto f = reinterpret_cast<SignalFunc>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(nullptr), "CAPISignalFunc")));
+  if (f == nullptr) return;
+  for (int i = 0; i < count; ++i) f();
+}
+
 // One locked operation on the line; the broadcasts it owes are posted after the lock is left,
 // so that a window procedure reacting at once cannot find the line locked.
 class Locked {
@@ -80,9 +95,14 @@ class Locked {
   }
   ~Locked() {
     int n = g_host->pendingSignals;
+    int kind = g_host->signalKind;
     g_host->pendingSignals = 0;
     LeaveCriticalSection(&g_lock);
-    if (n > 0) EnumWindows(PostSignal, n);
+    if (n > 0 && kind == 2) {
+      CallApplicationSignal(n);
+    } else if (n > 0) {
+      EnumWindows(PostSignal, n);
+    }
   }
   Line& line() { return *g_line; }
 };
