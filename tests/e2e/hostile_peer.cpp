@@ -10,8 +10,9 @@
 //                               the monitor's own list too; delete/compare requests
 //   hostile_peer.exe commands   the commands that carry data (1462, 5373, 5374, 7799) with
 //                               garbage lParam values and wrong notify codes, a forged control
-//                               handle beside the caller list's id, and the CAPI signal message
-//                               with the magic values and with others
+//                               handle beside the caller list's id, timer messages naming a
+//                               timer procedure, and the CAPI signal message with the magic
+//                               values and with others
 //
 // Exit code: 0 when everything was sent, 2 when there is no monitor window. Every send is
 // bounded (SendMessageTimeout), so a monitor that hangs cannot hang the peer.
@@ -170,6 +171,9 @@ void Commands(const std::vector<HWND>& windows, HWND decoy) {
         }
     // The caller list's id with a control handle of the peer's and a double click.
     Send(target, WM_COMMAND, MAKEWPARAM(150, LBN_DBLCLK), reinterpret_cast<LPARAM>(decoy));
+    // A timer message naming a "timer procedure" of the peer's choice: the system must not
+    // call it (nothing of ours sets a timer procedure).
+    for (LPARAM data : kForged) PostMessageA(target, WM_TIMER, 1, data);
     // The CAPI signal: the magic values (a fetch, harmless) and others.
     PostMessageA(target, kCapiSignal, 7788, 112233);
     for (LPARAM data : kForged) PostMessageA(target, kCapiSignal, static_cast<WPARAM>(data), data);
