@@ -407,6 +407,35 @@ TEST_F(DInfoE2E, QueryAndAnswerCommandsWithForeignPointersAreHarmless) {
   ASSERT_TRUE(k.Exit());
 }
 
+// The caller dialog (F2) looks the typed number up; the name taken over from the result goes
+// into the dialog's name field (handed over inside the program), not yet into the directory.
+TEST_F(DInfoE2E, NameTakenOverWhileTheCallerDialogIsOpenFillsItsNameField) {
+  ProgramDir dir("dinfo-caller-dialog");
+  std::string path = PrepareDInfo(dir, true);
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$O 0", "$P 0|1|" + path}));
+  Klingo k;
+  StartListening(dir, k);
+  size_t at = Call(dir, "0451123456", "5");
+  ASSERT_TRUE(k.WaitLines(1, kShort));
+  WaitCallOver(dir, at);
+  SendMessageTimeoutA(k.ListBox(), LB_SETCURSEL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+  k.Command(120);
+  HWND caller = k.WaitTop("Associate caller-number to name", kShort, true);
+  ASSERT_TRUE(caller) << "F2 opens no dialog";
+  PostMessageA(caller, WM_COMMAND, 352, 0);  // the look-up button (where a template has it)
+  HWND result = WaitResult(k, false, kQuery);
+  ASSERT_TRUE(result) << "no result dialog";
+  ASSERT_TRUE(Press(result, 931));
+  EXPECT_TRUE(WaitUntil([&] { return ControlText(caller, 120) == "Hans M\xFCller"; }, kShort))
+      << ControlText(caller, 120);
+  ASSERT_TRUE(Press(result, 2));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(result); }, kShort));
+  EXPECT_EQ(std::string::npos, dir.Read("Klingo.dat").find("M\xFCller")) << "stored before the caller dialog's OK";
+  ASSERT_TRUE(Press(caller, IDCANCEL));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(caller); }, kShort));
+  ASSERT_TRUE(k.Exit());
+}
+
 // ---- answers that are not this caller's -------------------------------------------------------
 
 // D-Info refused the execute (no DDE_FACK): what dinfo.prz still holds is an older answer,
@@ -534,6 +563,32 @@ TEST_F(DInfoE2E, CallsAreListedWhileDInfoStartsAndAQueryMeanwhileWaitsForIt) {
   ASSERT_TRUE(Press(result, 2));
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(result); }, kShort));
   ASSERT_TRUE(k.Exit());
+}
+
+// D-Info never comes up within the start wait: the query that waited for it is not made, and
+// the user is told which number was not looked up.
+TEST_F(DInfoE2E, QueryWaitingForADInfoThatDoesNotComeIsReported) {
+  ProgramDir dir("dinfo-no-start");
+  std::string path = PrepareDInfo(dir, true);
+  dir.Write("D-Info\\dinfo-options.txt", "delay=14000\r\n");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$O 0", "$P 0|1|" + path}));
+  Klingo k;
+  StartListening(dir, k);
+  ASSERT_TRUE(WaitUntil([&] { return !DoubleLog(dir, "START").empty(); }, kStart)) << "D-Info not started";
+  const char number[] = "030555123";
+  void* remote = VirtualAllocEx(k.Process(), nullptr, 128, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  ASSERT_TRUE(remote != nullptr);
+  ASSERT_TRUE(WriteProcessMemory(k.Process(), remote, number, sizeof number, nullptr));
+  k.Command(5373, reinterpret_cast<LPARAM>(remote));
+  HWND message = k.WaitMessageDialog("These numbers were not looked up: 030555123", 30000);
+  ASSERT_TRUE(message) << "the query was dropped without a word";
+  EXPECT_EQ("Errormessage Klingo-Guard", WindowText(message));
+  EXPECT_TRUE(Press(message, IDOK));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(message); }, kShort));
+  EXPECT_TRUE(DoubleLog(dir, "EXECUTE").empty());
+  ASSERT_TRUE(k.Exit());
+  // The late double is closed by the fixture once its window is there.
+  EXPECT_TRUE(WaitUntil([&] { return !DoubleLog(dir, "WINDOW").empty(); }, 30000));
 }
 
 // ---- display time --------------------------------------------------------------------------------
