@@ -1,5 +1,5 @@
 // Base of every window class we register: a static window procedure that attaches the C++
-// object at WM_NCCREATE (GWLP_USERDATA) and a virtual HandleMessage that cracks the few
+// object at WM_NCCREATE (kept by window in this process) and a virtual HandleMessage that cracks the few
 // messages the program cares about into virtual handlers.
 #pragma once
 

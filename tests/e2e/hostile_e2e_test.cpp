@@ -137,4 +137,20 @@ TEST_F(Hostile, DriverSignalReachesOnlyTheMonitor) {
   ASSERT_TRUE(k.Exit());
 }
 
+TEST_F(Hostile, ObjectPointersOfOurWindowsSetFromOutsideAreNotFollowed) {
+  ProgramDir dir("hostile-longs");
+  Klingo k;
+  ASSERT_NO_FATAL_FAILURE(StartWithTwoCalls(dir, k));
+  SelectLine(k, 1);
+  k.Command(120);
+  HWND d = k.WaitTop(kCallerDialog, kShort, true);
+  ASSERT_TRUE(d) << "F2 opens no dialog";
+  ASSERT_TRUE(RunPeer("objects"));
+  ASSERT_TRUE(k.Running()) << "the monitor died";
+  ASSERT_TRUE(Press(d, IDCANCEL));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(d); }, kShort));
+  ExpectUntouchedAndWorking(dir, k);
+  ASSERT_TRUE(k.Exit());
+}
+
 }  // namespace

@@ -8,6 +8,9 @@
 //                               the list property with a forged pointer, the monitor's own
 //                               list under a wrong id, forged item data; the property set on
 //                               the monitor's own list too; delete/compare requests
+//   hostile_peer.exe objects    the object pointers of the program's windows (user data)
+//                               overwritten, the creation messages sent again with forged
+//                               pointers
 //   hostile_peer.exe commands   the commands that carry data (1462, 5373, 5374, 7799) with
 //                               garbage lParam values and wrong notify codes, a forged control
 //                               handle beside the caller list's id, timer messages naming a
@@ -180,6 +183,34 @@ void Commands(const std::vector<HWND>& windows, HWND decoy) {
   }
 }
 
+// Where a window procedure could take its object from: the window's user data (GWLP_USERDATA
+// of the frame and pane classes, DWLP_USER of the dialogs) overwritten with a forged pointer,
+// and the creation messages (WM_NCCREATE, WM_INITDIALOG) sent again naming one; then the
+// windows get messages. Windows of classes not the program's own are left alone.
+void Objects(const std::vector<HWND>& windows) {
+  const LPARAM forged = static_cast<LPARAM>(0x41414141);
+  for (HWND w : windows) {
+    char cls[64] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    std::string c = cls;
+    if (c == "#32770") {
+      SetWindowLongPtrA(w, DWLP_USER, forged);
+      Send(w, WM_INITDIALOG, 0, forged);
+    } else if (c == "zAppFrame" || c == "zPane") {
+      SetWindowLongPtrA(w, GWLP_USERDATA, forged);
+      CREATESTRUCTA cs{};
+      cs.lpCreateParams = reinterpret_cast<void*>(forged);
+      cs.lpszName = "forged";
+      cs.lpszClass = cls;
+      Send(w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs));
+    } else {
+      continue;
+    }
+    Send(w, WM_COMMAND, MAKEWPARAM(7799, 0), 0);
+    InvalidateRect(w, nullptr, TRUE);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,6 +224,7 @@ int main(int argc, char** argv) {
   HWND decoy = DecoyWindow();
   if (mode == "draw") DrawRequests(windows, decoy, list);
   else if (mode == "commands") Commands(windows, decoy);
+  else if (mode == "objects") Objects(windows);
   else return 3;
   // Let the posted ones arrive before the decoy goes.
   Sleep(500);

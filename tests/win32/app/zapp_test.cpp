@@ -138,6 +138,36 @@ TEST(ModalDialogTest, QuitDuringTheDialogReachesTheOuterLoop) {
   EXPECT_TRUE(quitSeen) << "WM_QUIT was swallowed by the dialog loop";
 }
 
+// The object of a window is the one that created it, whatever the window carries: user data
+// set by someone else, or a creation message sent again with another object, is not followed.
+TEST(WindowTest, ObjectIsTheOneThatCreatedTheWindowWhateverItCarries) {
+  class Counting : public zWindow {
+   public:
+    int seen = 0;
+    bool Create() {
+      RegisterWindowClass("zappTestCounting", 0, nullptr, nullptr);
+      return CreateWindowOf("zappTestCounting", "counting", WS_OVERLAPPED, 0, 0, 0, 50, 50, nullptr, nullptr);
+    }
+
+   protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+      if (msg == WM_USER + 7) ++seen;
+      return zWindow::HandleMessage(msg, wParam, lParam);
+    }
+  } real, decoy;
+  ASSERT_TRUE(real.Create());
+  EXPECT_EQ(zWindow::FromHandle(real.Handle()), &real);
+  SetWindowLongPtrA(real.Handle(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&decoy));
+  CREATESTRUCTA cs{};
+  cs.lpCreateParams = &decoy;
+  SendMessageA(real.Handle(), WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs));
+  SendMessageA(real.Handle(), WM_USER + 7, 0, 0);
+  EXPECT_EQ(real.seen, 1);
+  EXPECT_EQ(decoy.seen, 0);
+  EXPECT_EQ(decoy.Handle(), nullptr);
+  EXPECT_EQ(zWindow::FromHandle(real.Handle()), &real);
+}
+
 // Owner drawing reaches the list box object through its parent, a pane.
 class CountingList : public zListBox {
  public:
