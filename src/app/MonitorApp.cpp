@@ -7,6 +7,7 @@
 
 #include "actions/Win32ActionPlatform.h"
 #include "app/CapiMonitor.h"
+#include "app/CapiSignal.h"
 #include "app/ShellRules.h"
 #include "app/Win32Seams.h"
 #include "capi/TraceLog.h"
@@ -58,6 +59,7 @@ MonitorApp::MonitorApp(int width, int height)
          CW_USEDEFAULT, CW_USEDEFAULT, width, height);
   lines_.CallList.RemoveAll();
   TheMonitorApp = this;
+  SetCapiSignalWindow(Handle());  // the driver's signal comes to this window only
   SetMessageOwnerWindow(Handle());  // messages from here on belong to this window
   ConfigDesktop desktop = GetConfigDesktop();
   desktop.MainWindowPlacement = &MainWindowPlacement;
@@ -112,6 +114,7 @@ MonitorApp::MonitorApp(int width, int height)
   if (CapiMonitor::InstalledVersion() != 0) CreateMonitor();
 
   // 15. D-Info, when it is to run with the monitor (its messages wait for the timer's try).
+  // It is started, not waited for: the timer connects once it is there.
   if (Config().DInfoStartMode == 0 && Config().DInfoPath[0] != '\0') {
     PumpMessages();
     DInfoAutoStart(false);
@@ -125,6 +128,7 @@ MonitorApp::MonitorApp(int width, int height)
 }
 
 MonitorApp::~MonitorApp() {
+  SetCapiSignalWindow(nullptr);
   timer_.Stop();
   tray_.Delete();
   CloseComPort();

@@ -26,10 +26,11 @@
 class TraceLog;
 class ActionPlatform;
 class StdDlg;
+class AnrufBearbDlg;
 class DInfoLink;
 
-// Window message that the exported CAPISignalFunc broadcasts; only wParam 7788 with
-// lParam 112233 counts.
+// Window message that the exported CAPISignalFunc posts to the main window; only wParam
+// 7788 with lParam 112233 counts.
 constexpr UINT kCapiSignalMessage = 0x2630;
 constexpr WPARAM kCapiSignalWParam = 7788;
 constexpr LPARAM kCapiSignalLParam = 112233;
@@ -130,8 +131,8 @@ class MonitorApp : public zAppFrame,
   // The test calls of the ring-alert dialog's test button, in rotation.
   void TestCall();
 
-  // The caller dialog of F2 while it runs (a directory-CD answer is sent to it as 1462 with
-  // the record); null when none is open.
+  // The caller dialog of F2 while it runs (a directory-CD answer's name is handed to it,
+  // then 1462 is sent); null when none is open.
   HWND OpenCallerDialog() const;
 
   ActionSettings* Actions() const { return actions_.get(); }
@@ -232,8 +233,12 @@ class MonitorApp : public zAppFrame,
   DInfoLink& DInfo();
   // D-Info is started when it is to run with the monitor (the start and the timer's step).
   void DInfoAutoStart(bool withMessages);
-  // Asks D-Info for the record's number; its answer comes as 5374.
-  void DInfoAsk(const AnruferEintrag& record);
+  // The timer's step of the look-up: stale queries given up, D-Info's start followed; the
+  // user is told of queries a failed start kept from being made.
+  void DInfoStartStep();
+  // Asks D-Info for number (the record's own number when none is given) on behalf of the
+  // record's caller; its answer comes as 5374.
+  void DInfoAsk(const AnruferEintrag& record, const char* number = nullptr);
   // The name a D-Info result gave goes into the directory, or to the open caller dialog.
   void TakeOverDInfoName(AnruferEintrag& record);
   void StopAnimation() { AlertCountdown = 0; }
@@ -263,7 +268,7 @@ class MonitorApp : public zAppFrame,
   std::unique_ptr<TraceLog> trace_;
   std::unique_ptr<DInfoLink> dinfo_;  // null until the look-up is first used
   ExtraDisplay* extraDisplay_ = nullptr;  // owns itself; tells us when it goes
-  StdDlg* openCallerDialog_ = nullptr;     // F2's dialog while it runs; we don't own it
+  AnrufBearbDlg* openCallerDialog_ = nullptr;  // F2's dialog while it runs; we don't own it
 
   // Timer bookkeeping.
   DWORD lastRun_ = 0;

@@ -55,7 +55,7 @@ void MonitorApp::OnTimer(UINT_PTR timerId) {
   // 8. D-Info, when it is to run with the monitor, is tried again during the start-up; a
   // query D-Info never answered is given up.
   if (startupPhase_ && StartupTicks % 20 == 0) DInfoAutoStart(StartupTicks == 40);
-  if (dinfo_ != nullptr) dinfo_->Tick();
+  DInfoStartStep();
 
   // 9. End of the start-up phase: the "not ready" lines go.
   if (startupPhase_ && StartupTicks >= 51) {

@@ -140,9 +140,9 @@ int AnrufBearbDlg::OkCheck() {
 void AnrufBearbDlg::OtherCommand(int id) {
   if (id == kLookUpButton) {
     LookUp();
-  } else if (id == kNameFoundCommand) {
-    const auto* found = reinterpret_cast<const AnruferEintrag*>(LastParam());
-    if (found != nullptr) SetItemText(kNameField, Field(found->Name));
+  } else if (id == kNameFoundCommand && !foundName_.empty()) {
+    SetItemText(kNameField, foundName_.c_str());
+    foundName_.clear();
   }
 }
 

@@ -15,7 +15,9 @@ class AnrufBearbDlg : public StdDlg {
   // The main window's command that looks a number up on the directory CD; its lParam points
   // to the number text.
   static constexpr int kLookUpCommand = 5373;
-  // A look-up found a name: lParam points to the caller record (AnruferEintrag).
+  // A look-up found a name: the name waits in the dialog (SetFoundName) and this command
+  // puts it into the name field. Its lParam is not looked at: any program can post the
+  // command.
   static constexpr int kNameFoundCommand = 1462;
   // Look the typed number up on the directory CD (a button the template may offer).
   static constexpr int kLookUpButton = 352;
@@ -25,6 +27,10 @@ class AnrufBearbDlg : public StdDlg {
   // notesPath. settings are those of the note's caller column.
   AnrufBearbDlg(HWND parent, HINSTANCE language, AnruferEintrag* entry, const std::string& notesPath,
                 const NoteSettings& settings);
+
+  // The name a directory-CD look-up found, handed over by the main window (the same
+  // process) before it sends kNameFoundCommand.
+  void SetFoundName(const char* name) { foundName_ = name != nullptr ? name : ""; }
 
  protected:
   bool OnInitDialog() override;
@@ -40,6 +46,7 @@ class AnrufBearbDlg : public StdDlg {
   AnruferEintrag* entry_;  // we don't own it
   std::string notesPath_;
   NoteSettings settings_;
+  std::string foundName_;  // empty: none waits
 };
 
 // Whether the directory CD can be asked (the look-up's precondition); when not, the user is

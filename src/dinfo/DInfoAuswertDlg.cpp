@@ -30,11 +30,14 @@ std::string ReadDInfoAnswerFile(const std::string& dinfoPath) {
 }
 
 DInfoAuswertDlg::DInfoAuswertDlg(HWND owner, HINSTANCE language, AnruferEintrag& record,
-                                 const DInfoResultSettings& settings, TakeOver takeOver)
-    : StdDlg(owner, language, kTemplate), record_(record), settings_(settings), takeOver_(std::move(takeOver)) {
+                                 const DInfoAnswer& answer, const DInfoResultSettings& settings,
+                                 TakeOver takeOver)
+    : StdDlg(owner, language, kTemplate),
+      record_(record),
+      settings_(settings),
+      takeOver_(std::move(takeOver)),
+      answer_(answer) {
   ++count_;
-  std::string data = ReadDInfoAnswerFile(settings_.dinfoPath);
-  answer_ = ParseDInfoAnswer(data.data(), data.size());
   limited_ = DInfoDisplaySeconds(settings_.showTime, settings_.animationTicks, &seconds_);
 }
 

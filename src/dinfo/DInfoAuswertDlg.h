@@ -27,8 +27,9 @@ class DInfoAuswertDlg : public StdDlg {
   // Called with the record whose Name is the taken-over name.
   using TakeOver = std::function<void(AnruferEintrag& record)>;
 
-  // Counts itself and reads the answer; nothing is shown yet.
-  DInfoAuswertDlg(HWND owner, HINSTANCE language, AnruferEintrag& record,
+  // Counts itself; answer is D-Info's answer for the record's caller (read by the caller
+  // with ReadDInfoAnswerFile and ParseDInfoAnswer). Nothing is shown yet.
+  DInfoAuswertDlg(HWND owner, HINSTANCE language, AnruferEintrag& record, const DInfoAnswer& answer,
                   const DInfoResultSettings& settings, TakeOver takeOver);
   ~DInfoAuswertDlg() override;
 

@@ -7,6 +7,9 @@
 // or the answer never came) are freed here. While a query is in flight or its answer waits
 // to be shown, the window's modal depth is held, so that the program is not ended under it.
 //
+// D-Info's start at the monitor's start is not waited for (BeginStart): the timer's Tick
+// connects once its window is there, and queries asked meanwhile wait in the link until then.
+//
 // Each execute runs on a DDE client and conversation of its own: DDEML under Wine completes
 // only the first asynchronous execute of a conversation, and it refuses a second
 // conversation of one client with the same server while the first one lasts.
@@ -45,17 +48,34 @@ class DInfoLink {
   // cdMessage is set).
   bool DInfoStart(HWND owner, const char* path, bool withMessages, bool cdMessage);
 
-  // Sends "R;" + the record's number; the record comes back with 5374. False when the
-  // number is not one D-Info can be asked for or the execute could not be started.
-  bool Query(const AnruferEintrag& record);
+  // Starts D-Info like DInfoStart but does not wait for it: true when it runs and is
+  // connected, or has been started and is coming up (Starting; Tick connects).
+  bool BeginStart(HWND owner, const char* path, bool withMessages, bool cdMessage);
+  // D-Info was started and its window or service is not there yet.
+  bool Starting() const { return starting_; }
+
+  // Sends "R;" + number (the record's own number when none is given); the record comes back
+  // with 5374. False when the number is not one D-Info can be asked for or the execute could
+  // not be started. While Starting, the query waits and is sent once D-Info is there.
+  bool Query(const AnruferEintrag& record, const char* number = nullptr);
+
+  // What came with an answer besides its record.
+  struct Reply {
+    std::string asked;          // the number D-Info was asked for
+    bool acknowledged = false;  // D-Info accepted the execute (DDE_FACK)
+  };
   // The record a 5374 carries, when lParam is one this link posted and has not handed out;
-  // null for anything else (the answer is then dropped).
-  std::unique_ptr<AnruferEintrag> TakeAnswer(LPARAM lParam);
+  // null for anything else (the answer is then dropped). reply (when given) tells what was
+  // asked and whether D-Info accepted it.
+  std::unique_ptr<AnruferEintrag> TakeAnswer(LPARAM lParam, Reply* reply = nullptr);
   // The answer taken by TakeAnswer has been shown: its hold on the modal depth ends.
   void AnswerDone();
   // Gives up queries that will not complete (D-Info ended the conversation, or no answer
-  // came in time); cleans up the finished ones.
+  // came in time); cleans up the finished ones. While D-Info starts: connects once it is
+  // there and sends the waiting queries, or gives the start up after the start wait.
   void Tick();
+  // Queries that waited for a start that failed since the last call (they were not sent).
+  std::vector<std::string> TakeUnsent();
   // The window is closing: answers from now on are dropped.
   void Closing() { closing_ = true; }
 
@@ -69,6 +89,7 @@ class DInfoLink {
     DWORD transaction = 0;
     DWORD started = 0;
     std::unique_ptr<AnruferEintrag> record;
+    std::string asked;
     bool done = false;
     // Ending a conversation can still report a completion: none reaches us from here on.
     ~Execute() {
@@ -76,8 +97,25 @@ class DInfoLink {
     }
   };
 
+  struct Posted {  // an answer on its way as 5374 (lParam: the record's address)
+    std::unique_ptr<AnruferEintrag> record;
+    Reply reply;
+  };
+  struct Waiting {  // a query asked while D-Info starts
+    AnruferEintrag record;
+    std::string number;
+  };
+  enum class Launch { Running, Started, Failed };
+
   bool ConnectNow();
-  void Completed(HCONV conv, DWORD transaction);
+  // The checks and the program start of DInfoStart, without the wait.
+  Launch LaunchProgram(HWND owner, const char* path, bool withMessages, bool cdMessage);
+  bool Send(const AnruferEintrag& record, const std::string& number);
+  void DropStale();
+  void StartStep();
+  // The start is over (connected or given up): the waiting queries are sent or kept as unsent.
+  void StartEnded(bool connected);
+  void Completed(HCONV conv, DWORD transaction, bool acknowledged);
   void Hold() { ++*modalDepth_; }
   void Release() { --*modalDepth_; }
   void ShowMainWindow() const;
@@ -87,7 +125,11 @@ class DInfoLink {
   std::unique_ptr<DdeClient> client_;
   std::unique_ptr<DdeConversation> conversation_;
   std::vector<std::unique_ptr<Execute>> queries_;
-  std::vector<std::unique_ptr<AnruferEintrag>> posted_;  // answers on their way as 5374
+  std::vector<std::unique_ptr<Posted>> posted_;  // answers on their way as 5374
+  std::vector<Waiting> waiting_;                 // queries asked while Starting
+  std::vector<std::string> unsent_;              // their numbers when the start failed
   bool closing_ = false;
   bool connecting_ = false;  // a start or connect runs (it lets messages run meanwhile)
+  bool starting_ = false;    // D-Info started, not yet connected
+  DWORD startedAt_ = 0;
 };

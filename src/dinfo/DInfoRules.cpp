@@ -110,6 +110,20 @@ DInfoAnswer ParseDInfoAnswer(const char* data, std::size_t size) {
   return answer;
 }
 
+bool DInfoAnswerIsFor(const char* data, std::size_t size, const std::string& number) {
+  if (data == nullptr || number.empty()) return false;
+  if (size > kDInfoAnswerFileMax) size = kDInfoAnswerFileMax;
+  std::size_t pos = 0;
+  std::string first;
+  if (!NextLine(data, size, &pos, &first)) return false;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  for (std::size_t at = first.find(number); at != std::string::npos; at = first.find(number, at + 1)) {
+    std::size_t end = at + number.size();
+    if ((at == 0 || !digit(first[at - 1])) && (end == first.size() || !digit(first[end]))) return true;
+  }
+  return false;
+}
+
 std::string DInfoTakeOverName(const std::string& name, const std::string& firstName) {
   std::string taken = firstName.empty() ? name : firstName + " " + name;
   if (taken.size() > 27) taken = name;

@@ -55,6 +55,11 @@ struct DInfoAnswer {
 // second begins with "ERROR", or not even its first field ends in a ';'.
 DInfoAnswer ParseDInfoAnswer(const char* data, std::size_t size);
 
+// Whether the answer in dinfo.prz is the one for number: its first line names the number as
+// a whole run of digits (not as a part of a longer one). D-Info writes every answer into the
+// same file, so one read late may already hold the answer of the next query.
+bool DInfoAnswerIsFor(const char* data, std::size_t size, const std::string& number);
+
 // The name taken over from the result: first name, a blank and name; the name alone when
 // that is longer than 27 characters; then cut to 20 characters.
 std::string DInfoTakeOverName(const std::string& name, const std::string& firstName);

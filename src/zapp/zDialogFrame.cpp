@@ -1,5 +1,7 @@
 #include "zapp/zDialogFrame.h"
 
+#include <unordered_map>
+
 #include "zapp/zApp.h"
 #include "zapp/zWindow.h"
 
@@ -8,10 +10,19 @@ zDialogFrame::zDialogFrame(HWND parent, HINSTANCE module, int templateId)
 
 zDialogFrame::~zDialogFrame() { Destroy(); }
 
+namespace {
+// The dialog whose window is being created right now: only it may take the WM_INITDIALOG
+// that names it (another process can send that message with any lParam).
+zDialogFrame* g_creating = nullptr;
+}  // namespace
+
 bool zDialogFrame::Create() {
   if (hwnd_ != nullptr) return true;
+  zDialogFrame* outer = g_creating;
+  g_creating = this;
   HWND h = CreateDialogParamA(module_, MAKEINTRESOURCEA(templateId_), parent_, &DialogProc,
                               reinterpret_cast<LPARAM>(this));
+  g_creating = outer;
   if (h == nullptr) return false;
   hwnd_ = h;
   return true;
@@ -115,24 +126,37 @@ void zDialogFrame::MoveTo(int x, int y) const {
   SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+namespace {
+// The objects of our dialogs, by window, in this process only: the dialog's DWLP_USER can be
+// set by another process with a value of its choosing.
+std::unordered_map<HWND, zDialogFrame*>& Dialogs() {
+  static std::unordered_map<HWND, zDialogFrame*> dialogs;
+  return dialogs;
+}
+}  // namespace
+
 zDialogFrame* zDialogFrame::FromHandle(HWND hwnd) {
   if (hwnd == nullptr) return nullptr;
-  return reinterpret_cast<zDialogFrame*>(GetWindowLongPtrA(hwnd, DWLP_USER));
+  auto it = Dialogs().find(hwnd);
+  return it != Dialogs().end() ? it->second : nullptr;
 }
 
 INT_PTR CALLBACK zDialogFrame::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   zDialogFrame* self;
   if (msg == WM_INITDIALOG) {
-    self = reinterpret_cast<zDialogFrame*>(lParam);
+    // Once, at creation: a second one (sent from outside) is nothing to act on.
+    if (FromHandle(hwnd) != nullptr || g_creating == nullptr || reinterpret_cast<LPARAM>(g_creating) != lParam)
+      return FALSE;
+    self = g_creating;
     self->hwnd_ = hwnd;
-    SetWindowLongPtrA(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
+    Dialogs()[hwnd] = self;
   } else {
     self = FromHandle(hwnd);
   }
   if (self == nullptr) return FALSE;
   if (msg == WM_NCDESTROY) {
     INT_PTR r = self->HandleMessage(msg, wParam, lParam);
-    SetWindowLongPtrA(hwnd, DWLP_USER, 0);
+    Dialogs().erase(hwnd);
     zApp::RemoveModeless(hwnd);
     self->hwnd_ = nullptr;
     if (self->modalRunning_) self->modalEnded_ = true;

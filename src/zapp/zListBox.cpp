@@ -1,9 +1,16 @@
 #include "zapp/zListBox.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
-// The list box object is found through this window property (the control's own user data
-// belongs to its class).
-const char kListBoxProp[] = "zListBox";
+// The list boxes of this process that an object took. A window property would not do for
+// finding the object: another process can set a property of that name on a window of its
+// own, or on one of ours, with any value it likes.
+std::vector<zListBox*>& Boxes() {
+  static std::vector<zListBox*> boxes;
+  return boxes;
+}
 }  // namespace
 
 zListBox::~zListBox() { Release(); }
@@ -30,21 +37,22 @@ bool zListBox::Attach(HWND control) {
 void zListBox::Bind(HWND control, bool owned) {
   hwnd_ = control;
   owned_ = owned;
-  SetPropA(hwnd_, kListBoxProp, reinterpret_cast<HANDLE>(this));
+  Boxes().push_back(this);
 }
 
 void zListBox::Release() {
   if (hwnd_ == nullptr) return;
-  if (IsWindow(hwnd_)) {
-    RemovePropA(hwnd_, kListBoxProp);
-    if (owned_) DestroyWindow(hwnd_);
-  }
+  auto& boxes = Boxes();
+  boxes.erase(std::remove(boxes.begin(), boxes.end(), this), boxes.end());
+  if (owned_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
   hwnd_ = nullptr;
 }
 
 zListBox* zListBox::FromHandle(HWND control) {
   if (control == nullptr) return nullptr;
-  return reinterpret_cast<zListBox*>(GetPropA(control, kListBoxProp));
+  for (zListBox* box : Boxes())
+    if (box->hwnd_ == control) return box;
+  return nullptr;
 }
 
 int zListBox::Count() const {

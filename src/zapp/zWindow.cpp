@@ -2,6 +2,8 @@
 
 #include "zapp/zListBox.h"
 
+#include <unordered_map>
+
 zWindow::~zWindow() { Destroy(); }
 
 void zWindow::Destroy() {
@@ -57,14 +59,22 @@ bool zWindow::PostCommand(int id, LPARAM lParam) const {
 HINSTANCE zWindow::Instance() { return GetModuleHandleA(nullptr); }
 
 namespace {
-// Our windows carry this property besides the pointer, so that FromHandle never takes the
-// user data of a foreign window class for an object.
-const char kWindowMark[] = "zWindow";
+// The objects of our windows, by window, in this process only. Nothing a window itself
+// carries (its user data, a property) can say which object it has: another process may set
+// those on our windows with values of its choosing.
+std::unordered_map<HWND, zWindow*>& Objects() {
+  static std::unordered_map<HWND, zWindow*> objects;
+  return objects;
+}
+// The window being created right now: only it may take the WM_NCCREATE that names it
+// (another process can send that message with a creation block of its own).
+zWindow* g_creating = nullptr;
 }  // namespace
 
 zWindow* zWindow::FromHandle(HWND hwnd) {
-  if (hwnd == nullptr || GetPropA(hwnd, kWindowMark) == nullptr) return nullptr;
-  return reinterpret_cast<zWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (hwnd == nullptr) return nullptr;
+  auto it = Objects().find(hwnd);
+  return it != Objects().end() ? it->second : nullptr;
 }
 
 bool zWindow::RegisterWindowClass(const char* className, UINT classStyle, HBRUSH background,
@@ -88,27 +98,31 @@ bool zWindow::CreateWindowOf(const char* className, const char* caption, DWORD s
                              DWORD exStyle, int x, int y, int width, int height, HWND parent,
                              HMENU menuOrId) {
   if (hwnd_ != nullptr) return false;
+  zWindow* outer = g_creating;
+  g_creating = this;
   HWND h = CreateWindowExA(exStyle, className, caption, style, x, y, width, height, parent,
                            menuOrId, Instance(), this);
+  g_creating = outer;
   return h != nullptr && hwnd_ == h;
 }
 
 LRESULT CALLBACK zWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   zWindow* self;
   if (msg == WM_NCCREATE) {
+    // Once, at creation: a second one (sent from outside) is nothing to act on.
     auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
-    self = static_cast<zWindow*>(cs->lpCreateParams);
+    if (FromHandle(hwnd) != nullptr || g_creating == nullptr || cs == nullptr || cs->lpCreateParams != g_creating)
+      return FromHandle(hwnd) != nullptr ? FALSE : DefWindowProcA(hwnd, msg, wParam, lParam);
+    self = g_creating;
     self->hwnd_ = hwnd;
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    SetPropA(hwnd, kWindowMark, reinterpret_cast<HANDLE>(1));
+    Objects()[hwnd] = self;
   } else {
     self = FromHandle(hwnd);
   }
   if (self == nullptr) return DefWindowProcA(hwnd, msg, wParam, lParam);
   if (msg == WM_NCDESTROY) {
     LRESULT r = self->HandleMessage(msg, wParam, lParam);
-    RemovePropA(hwnd, kWindowMark);
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+    Objects().erase(hwnd);
     self->hwnd_ = nullptr;
     self->OnFinalMessage();
     return r;
@@ -142,21 +156,38 @@ LRESULT zWindow::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefaultHandler(msg, wParam, lParam);
 }
 
+namespace {
+// The list box object behind a control that owner-draw request names, when the control is
+// one of ours: a child of the window that got the request, with the id the request gives,
+// made by this process. Anything else (a window of another program that sent the request)
+// is nothing of ours.
+zListBox* OwnListBox(HWND parent, HWND control, WPARAM id) {
+  if (control == nullptr || !IsWindow(control)) return nullptr;
+  if (GetAncestor(control, GA_PARENT) != parent) return nullptr;
+  if (static_cast<WPARAM>(GetDlgCtrlID(control)) != id) return nullptr;
+  DWORD process = 0;
+  GetWindowThreadProcessId(control, &process);
+  if (process != GetCurrentProcessId()) return nullptr;
+  return zListBox::FromHandle(control);
+}
+}  // namespace
+
 bool zReflectOwnerDraw(HWND parent, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_DRAWITEM) {
     auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
-    if (dis == nullptr || dis->CtlType != ODT_LISTBOX) return false;
-    zListBox* box = zListBox::FromHandle(dis->hwndItem);
+    if (dis == nullptr || dis->CtlType != ODT_LISTBOX || dis->CtlID != wParam) return false;
+    zListBox* box = OwnListBox(parent, dis->hwndItem, wParam);
     if (box == nullptr) return false;
     box->DrawItem(*dis);
     return true;
   }
   if (msg == WM_MEASUREITEM) {
     auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-    if (mis == nullptr || mis->CtlType != ODT_LISTBOX) return false;
-    // Sent while the control is being created, before any object took it: then the
-    // system's height stays and the object sets its own height afterwards.
-    zListBox* box = zListBox::FromHandle(GetDlgItem(parent, static_cast<int>(mis->CtlID)));
+    if (mis == nullptr || mis->CtlType != ODT_LISTBOX || mis->CtlID != wParam) return false;
+    // No control handle comes with it: the control is looked up by its id among our own
+    // children. Sent while the control is being created, before any object took it: then
+    // the system's height stays and the object sets its own height afterwards.
+    zListBox* box = OwnListBox(parent, GetDlgItem(parent, static_cast<int>(wParam)), wParam);
     if (box == nullptr) return false;
     box->MeasureItem(*mis);
     return true;

@@ -1,5 +1,5 @@
 // Base of every window class we register: a static window procedure that attaches the C++
-// object at WM_NCCREATE (GWLP_USERDATA) and a virtual HandleMessage that cracks the few
+// object at WM_NCCREATE (kept by window in this process) and a virtual HandleMessage that cracks the few
 // messages the program cares about into virtual handlers.
 #pragma once
 
@@ -76,5 +76,8 @@ class zWindow {
 };
 
 // Owner-draw requests (WM_DRAWITEM, WM_MEASUREITEM) that a parent got for one of its list
-// boxes are handed to that list box object. Returns true when one took the request.
+// boxes are handed to that list box object. Returns true when one took the request; a
+// request for any window that is not our own child list box with the id in wParam (one
+// another process sent) is not taken. WM_DELETEITEM and WM_COMPAREITEM are not reflected:
+// our lists hold strings and are not sorted by the system.
 bool zReflectOwnerDraw(HWND parent, UINT msg, WPARAM wParam, LPARAM lParam);

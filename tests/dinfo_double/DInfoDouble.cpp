@@ -7,13 +7,18 @@
 //   dinfo-table.txt   the entries it knows, one a line: number|field1|...|field10 (Windows
 //                     characters; written in the DOS set as D-Info does); '#' starts a comment.
 //                     A number listed as number|HOLD is never answered (the execute stays
-//                     blocked until the double ends)
+//                     blocked until the double ends); number|REFUSE is refused (no DDE_FACK,
+//                     dinfo.prz left as it is); number|AS=OTHER is answered with the answer
+//                     for OTHER (as when the file already holds the next query's answer)
+//   dinfo-options.txt optional, key=value a line: delay=MS waits that long after the start
+//                     before the service and the window are there
 //   dinfo-double.log  what it was asked: "START <command line>", "EXECUTE <text>" and
 //                     "ANSWER <number> FOUND|ERROR", one a line
 #include <windows.h>
 #include <ddeml.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -46,8 +51,8 @@ std::map<std::string, std::string> ReadTable() {
     std::string parts[11];
     std::stringstream s(line);
     for (std::string& p : parts) std::getline(s, p, '|');
-    if (parts[1] == "HOLD") {
-      entries[parts[0]] = "HOLD";
+    if (parts[1] == "HOLD" || parts[1] == "REFUSE" || parts[1].compare(0, 3, "AS=") == 0) {
+      entries[parts[0]] = parts[1];
       continue;
     }
     std::string fields[10];
@@ -60,8 +65,11 @@ std::map<std::string, std::string> ReadTable() {
   return entries;
 }
 
-void Answer(const std::string& number) {
+void Answer(const std::string& asked) {
   auto entries = ReadTable();
+  std::string number = asked;
+  auto other = entries.find(asked);
+  if (other != entries.end() && other->second.compare(0, 3, "AS=") == 0) number = other->second.substr(3);
   auto it = entries.find(number);
   std::string text = dinfolines::FirstLine(number) + "\r\n" + (it != entries.end() ? it->second : "ERROR") + "\r\n";
   std::ofstream out(g_dir + "dinfo.prz", std::ios::binary | std::ios::trunc);
@@ -81,9 +89,14 @@ HDDEDATA CALLBACK DdeCallback(UINT type, UINT, HCONV, HSZ hsz1, HSZ hsz2, HDDEDA
       Log(std::string("EXECUTE ") + command);
       if (std::strncmp(command, "R;", 2) != 0)
         return reinterpret_cast<HDDEDATA>(static_cast<ULONG_PTR>(DDE_FNOTPROCESSED));
-      if (ReadTable()[command + 2] == "HOLD") {
+      const std::string kind = ReadTable()[command + 2];
+      if (kind == "HOLD") {
         Log(std::string("HOLD ") + (command + 2));
         return CBR_BLOCK;
+      }
+      if (kind == "REFUSE") {
+        Log(std::string("REFUSE ") + (command + 2));
+        return reinterpret_cast<HDDEDATA>(static_cast<ULONG_PTR>(DDE_FNOTPROCESSED));
       }
       Answer(command + 2);
       return reinterpret_cast<HDDEDATA>(static_cast<ULONG_PTR>(DDE_FACK));
@@ -108,6 +121,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
   g_dir = path;
   g_dir.resize(g_dir.rfind('\\') + 1);
   Log(std::string("START ") + (commandLine != nullptr ? commandLine : ""));
+  {
+    std::ifstream options(g_dir + "dinfo-options.txt", std::ios::binary);
+    std::string line;
+    while (std::getline(options, line))
+      if (line.compare(0, 6, "delay=") == 0) Sleep(static_cast<DWORD>(std::atoi(line.c_str() + 6)));
+  }
 
   // The service first: the monitor connects as soon as it sees the window.
   if (DdeInitializeA(&g_dde, &DdeCallback,
@@ -131,6 +150,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
   HWND hwnd = CreateWindowExA(0, wc.lpszClassName, kCaption, WS_OVERLAPPEDWINDOW, 600, 40, 360, 120,
                               nullptr, nullptr, instance, nullptr);
   ShowWindow(hwnd, show);
+  Log("WINDOW");
 
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

@@ -236,7 +236,7 @@ TEST_F(CallerDialogs, F2NamesTheUnknownCallerAndF3AddsAPatternForTheNextCall) {
 
 // ---- the one-caller dialog: its checks, the look-up answer, the notes file ----------------
 
-TEST_F(CallerDialogs, F2InputErrorsSelectTheirFieldAndALookUpAnswerFillsTheName) {
+TEST_F(CallerDialogs, F2InputErrorsSelectTheirFieldAndAForeignLookUpAnswerIsIgnored) {
   ProgramDir dir("cd-f2-errors");
   dir.Write("Klingo.dat", ConfigFile({"$N 1", "$P 0|1|", kSwitchesNoF12, "0451123|Meier|0|1|-1"}));
   Klingo k;
@@ -291,7 +291,9 @@ TEST_F(CallerDialogs, F2InputErrorsSelectTheirFieldAndALookUpAnswerFillsTheName)
   EXPECT_TRUE(IsWindowVisible(d));
   SetControlText(d, 110, "0451123");
 
-  // a look-up answer delivered to the open dialog: 1462 with a caller record of the program
+  // a caller record placed in the program's memory by another program and sent with 1462: the
+  // dialog takes a looked-up name only from the main window, inside the program
+  const std::string nameBefore = ControlText(d, 120);
   AnruferEintrag found{};
   CopyField(found.RufNr, "0451123");
   CopyField(found.Name, "Meier, Hamburg");
@@ -300,7 +302,7 @@ TEST_F(CallerDialogs, F2InputErrorsSelectTheirFieldAndALookUpAnswerFillsTheName)
   ASSERT_TRUE(WriteProcessMemory(k.Process(), remote, &found, sizeof found, nullptr));
   DWORD_PTR r = 0;
   SendMessageTimeoutA(d, WM_COMMAND, 1462, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 5000, &r);
-  EXPECT_EQ(ControlText(d, 120), "Meier, Hamburg");
+  EXPECT_EQ(ControlText(d, 120), nameBefore);
   VirtualFreeEx(k.Process(), remote, 0, MEM_RELEASE);
 
   // Cancel changes nothing and writes no note

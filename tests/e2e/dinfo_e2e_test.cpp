@@ -9,6 +9,7 @@
 
 #include "E2EFixture.h"
 #include "Harness.h"
+#include "common/DInfoLines.h"
 
 using namespace e2e;
 
@@ -404,6 +405,190 @@ TEST_F(DInfoE2E, QueryAndAnswerCommandsWithForeignPointersAreHarmless) {
   EXPECT_TRUE(k.WaitLines(1, kShort));
   WaitCallOver(dir, at);
   ASSERT_TRUE(k.Exit());
+}
+
+// The caller dialog (F2) looks the typed number up; the name taken over from the result goes
+// into the dialog's name field (handed over inside the program), not yet into the directory.
+TEST_F(DInfoE2E, NameTakenOverWhileTheCallerDialogIsOpenFillsItsNameField) {
+  ProgramDir dir("dinfo-caller-dialog");
+  std::string path = PrepareDInfo(dir, true);
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$O 0", "$P 0|1|" + path}));
+  Klingo k;
+  StartListening(dir, k);
+  size_t at = Call(dir, "0451123456", "5");
+  ASSERT_TRUE(k.WaitLines(1, kShort));
+  WaitCallOver(dir, at);
+  SendMessageTimeoutA(k.ListBox(), LB_SETCURSEL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+  k.Command(120);
+  HWND caller = k.WaitTop("Associate caller-number to name", kShort, true);
+  ASSERT_TRUE(caller) << "F2 opens no dialog";
+  PostMessageA(caller, WM_COMMAND, 352, 0);  // the look-up button (where a template has it)
+  HWND result = WaitResult(k, false, kQuery);
+  ASSERT_TRUE(result) << "no result dialog";
+  ASSERT_TRUE(Press(result, 931));
+  EXPECT_TRUE(WaitUntil([&] { return ControlText(caller, 120) == "Hans M\xFCller"; }, kShort))
+      << ControlText(caller, 120);
+  ASSERT_TRUE(Press(result, 2));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(result); }, kShort));
+  EXPECT_EQ(std::string::npos, dir.Read("Klingo.dat").find("M\xFCller")) << "stored before the caller dialog's OK";
+  ASSERT_TRUE(Press(caller, IDCANCEL));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(caller); }, kShort));
+  ASSERT_TRUE(k.Exit());
+}
+
+// ---- answers that are not this caller's -------------------------------------------------------
+
+// D-Info refused the execute (no DDE_FACK): what dinfo.prz still holds is an older answer,
+// even one for the same number. The query is a miss, repeated for the switchboard.
+TEST_F(DInfoE2E, RefusedExecuteIsAMissNotTheOldAnswer) {
+  ProgramDir dir("dinfo-refused");
+  std::string path = PrepareDInfo(dir, true);
+  dir.Write("D-Info\\dinfo-table.txt", "0451888|REFUSE\r\n");
+  const std::string old[10] = {"Alt", "Eintrag", "", "Weg", "1", "11111", "Altstadt", "0451", "888", ""};
+  dir.Write("D-Info\\dinfo.prz", dinfolines::FirstLine("0451888") + "\r\n" + dinfolines::EntryLine(old) + "\r\n");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$O 0", "$P 0|0|" + path}));
+  Klingo k;
+  StartListening(dir, k);
+  size_t at = Call(dir, "0451888", "5");
+  HWND result = WaitResult(k, false, kQuery);
+  ASSERT_TRUE(result) << "no result dialog";
+  EXPECT_EQ("Kein Eintrag zu dieser Rufnummer vorhanden", ControlText(result, 150));
+  EXPECT_FALSE(IsEnabled(result, 931));
+  EXPECT_EQ((std::vector<std::string>{"EXECUTE R;0451888", "EXECUTE R;0451880", "EXECUTE R;045180",
+                                      "EXECUTE R;04510"}),
+            DoubleLog(dir, "EXECUTE"));
+  ASSERT_TRUE(Press(result, 2));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(result); }, kShort));
+  WaitCallOver(dir, at);
+  ASSERT_TRUE(k.Exit());
+}
+
+// Two unknown callers in a row: the first answer read holds another number's entry (as when
+// the next query's answer already overwrote the file). It is not shown for this caller; the
+// second caller's answer is.
+TEST_F(DInfoE2E, AnswerThatNamesAnotherNumberIsNotShownForTheCaller) {
+  ProgramDir dir("dinfo-other");
+  std::string path = PrepareDInfo(dir, true);
+  dir.Write("D-Info\\dinfo-table.txt",
+            "0451123456|M\xFCller|Hans|Dr. med.|Hauptstra\xDF" "e|12|23552|L\xFC" "beck|0451|123456|0\r\n"
+            "030555123|Schulze-Gro\xDFmann|Erika||Am Markt|3|10115|Berlin||555123|17\r\n"
+            "0451777|AS=0451123456\r\n");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$O 0", "$P 0|0|" + path}));
+  Klingo k;
+  StartListening(dir, k);
+  size_t first = Call(dir, "0451777", "5");
+  ASSERT_TRUE(WaitUntil([&] { return DoubleLog(dir, "ANSWER").size() >= 1; }, kQuery));
+  Call(dir, "030555123", "5");
+  HWND result = WaitResult(k, false, kQuery);
+  ASSERT_TRUE(result) << "no result dialog";
+  EXPECT_EQ("Schulze-Gro\xDFmann", ControlText(result, 150)) << "the first caller was shown another's entry";
+  ASSERT_TRUE(Press(result, 2));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(result); }, kShort));
+  Pump(1000);
+  EXPECT_FALSE(k.FindTop("D-Info: entry of the caller", true));
+  // The answer was not counted as a miss either: no repeats for the first caller.
+  EXPECT_EQ((std::vector<std::string>{"EXECUTE R;0451777", "EXECUTE R;030555123"}), DoubleLog(dir, "EXECUTE"));
+  WaitCallOver(dir, first);
+  ASSERT_TRUE(k.Exit());
+  EXPECT_EQ(std::string::npos, dir.Read("Klingo.dat").find("M\xFCller"));
+}
+
+// A repeat query found the caller's switchboard: the name taken over is the caller's, under
+// the caller's own number, so that the caller's next call shows it.
+TEST_F(DInfoE2E, NameFromTheSwitchboardIsStoredUnderTheCallersNumber) {
+  ProgramDir dir("dinfo-switchboard");
+  std::string path = PrepareDInfo(dir, true);
+  dir.Write("D-Info\\dinfo-table.txt", "0451123450|Werft|Nord||Kai|1|23552|L\xFC" "beck|0451|123450|0\r\n");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$O 0", "$P 0|0|" + path}));
+  Klingo k;
+  StartListening(dir, k);
+  size_t at = Call(dir, "0451123457", "5");
+  HWND result = WaitResult(k, false, kQuery);
+  ASSERT_TRUE(result) << "no result dialog";
+  EXPECT_EQ((std::vector<std::string>{"EXECUTE R;0451123457", "EXECUTE R;0451123450"}), DoubleLog(dir, "EXECUTE"));
+  EXPECT_EQ("Werft", ControlText(result, 150));
+  ASSERT_TRUE(Press(result, 931));
+  EXPECT_TRUE(WaitUntil([&] { return dir.Read("Klingo.dat").find("\r\n0451123457|Nord Werft|") != std::string::npos; },
+                        kShort))
+      << dir.Read("Klingo.dat");
+  EXPECT_EQ(std::string::npos, dir.Read("Klingo.dat").find("0451123450|")) << dir.Read("Klingo.dat");
+  ASSERT_TRUE(Press(result, 2));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(result); }, kShort));
+  WaitCallOver(dir, at);
+  // The caller's next call shows the name.
+  size_t next = Call(dir, "0451123457", "5");
+  EXPECT_TRUE(WaitUntil([&] { return k.Lines().size() == 2 && k.Lines()[1].find("Nord Werft") != std::string::npos; },
+                        kShort))
+      << (k.Lines().empty() ? "" : k.Lines().back());
+  WaitCallOver(dir, next);
+  ASSERT_TRUE(k.Exit());
+}
+
+// ---- D-Info started with the monitor: not waited for ---------------------------------------------
+
+// D-Info takes 8 seconds to come up. Meanwhile the monitor fetches and lists calls, and a query
+// asked meanwhile waits until D-Info is there instead of being dropped.
+TEST_F(DInfoE2E, CallsAreListedWhileDInfoStartsAndAQueryMeanwhileWaitsForIt) {
+  ProgramDir dir("dinfo-slow-start");
+  std::string path = PrepareDInfo(dir, true);
+  dir.Write("D-Info\\dinfo-options.txt", "delay=8000\r\n");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$O 0", "$P 0|1|" + path}));
+  Klingo k;
+  ASSERT_TRUE(dir.Complete()) << "missing: " << dir.Missing();
+  ASSERT_TRUE(k.Start(dir, "", DriverEnv(false)));
+  ASSERT_TRUE(k.WaitMainWindow(kStart)) << "no main window";
+  ASSERT_TRUE(WaitUntil([&] { return !DoubleLog(dir, "START").empty(); }, kStart)) << "D-Info not started";
+  // A query for a number given as text, in the program's own memory.
+  const char number[] = "030555123";
+  void* remote = VirtualAllocEx(k.Process(), nullptr, 128, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  ASSERT_TRUE(remote != nullptr);
+  ASSERT_TRUE(WriteProcessMemory(k.Process(), remote, number, sizeof number, nullptr));
+  k.Command(5373, reinterpret_cast<LPARAM>(remote));
+  dir.Line("call 0451999 5 cip=1");
+  bool windowAtListing = true;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        if (k.Lines().size() < 1) return false;
+        windowAtListing = !DoubleLog(dir, "WINDOW").empty();
+        return true;
+      },
+      kQuery))
+      << "the call is not listed";
+  EXPECT_FALSE(windowAtListing) << "the call was listed only after D-Info's window came";
+  HWND result = WaitResult(k, false, kQuery);
+  ASSERT_TRUE(result) << "the query asked while D-Info started was dropped";
+  EXPECT_EQ("Schulze-Gro\xDFmann", ControlText(result, 150));
+  EXPECT_EQ(std::vector<std::string>{"EXECUTE R;030555123"}, DoubleLog(dir, "EXECUTE"));
+  EXPECT_EQ(1u, DoubleLog(dir, "START").size()) << "D-Info started twice";
+  ASSERT_TRUE(Press(result, 2));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(result); }, kShort));
+  ASSERT_TRUE(k.Exit());
+}
+
+// D-Info never comes up within the start wait: the query that waited for it is not made, and
+// the user is told which number was not looked up.
+TEST_F(DInfoE2E, QueryWaitingForADInfoThatDoesNotComeIsReported) {
+  ProgramDir dir("dinfo-no-start");
+  std::string path = PrepareDInfo(dir, true);
+  dir.Write("D-Info\\dinfo-options.txt", "delay=14000\r\n");
+  dir.Write("Klingo.dat", ConfigFile({"$N 1", "$O 0", "$P 0|1|" + path}));
+  Klingo k;
+  StartListening(dir, k);
+  ASSERT_TRUE(WaitUntil([&] { return !DoubleLog(dir, "START").empty(); }, kStart)) << "D-Info not started";
+  const char number[] = "030555123";
+  void* remote = VirtualAllocEx(k.Process(), nullptr, 128, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  ASSERT_TRUE(remote != nullptr);
+  ASSERT_TRUE(WriteProcessMemory(k.Process(), remote, number, sizeof number, nullptr));
+  k.Command(5373, reinterpret_cast<LPARAM>(remote));
+  HWND message = k.WaitMessageDialog("These numbers were not looked up: 030555123", 30000);
+  ASSERT_TRUE(message) << "the query was dropped without a word";
+  EXPECT_EQ("Errormessage Klingo-Guard", WindowText(message));
+  EXPECT_TRUE(Press(message, IDOK));
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(message); }, kShort));
+  EXPECT_TRUE(DoubleLog(dir, "EXECUTE").empty());
+  ASSERT_TRUE(k.Exit());
+  // The late double is closed by the fixture once its window is there.
+  EXPECT_TRUE(WaitUntil([&] { return !DoubleLog(dir, "WINDOW").empty(); }, 30000));
 }
 
 // ---- display time --------------------------------------------------------------------------------

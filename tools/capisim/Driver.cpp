@@ -1,6 +1,7 @@
 // CAPI2032.DLL: the ten entry points of the CAPI 2.0 Windows binding over the simulated line,
 // the background thread that reads new lines of capisim.in, the log capisim.log, and the
-// window-message broadcast for "set signal=1". Everything lives in the library's directory.
+// window-message broadcast for "set signal=1" (or the call of the application's exported
+// CAPISignalFunc for "set signal=2"). Everything lives in the library's directory.
 #include <windows.h>
 
 #include <cstring>
@@ -42,10 +43,14 @@ class Host : public capisim::LineHost {
   LogFile log;
   const Line* line = nullptr;
   int pendingSignals = 0;  // broadcasts owed, posted once the lock is left
+  int signalKind = 0;      // Line::Signal() when they were owed
 
   void WriteLog(const std::string& text) override { log.Write(text); }
   void Queued(uint16_t) override {
-    if (line && line->Signal()) ++pendingSignals;
+    if (line && line->Signal() != 0) {
+      ++pendingSignals;
+      signalKind = line->Signal();
+    }
   }
   bool ReadAppMemory(uint64_t address, size_t n, std::vector<uint8_t>& out) override {
     const void* p = reinterpret_cast<const void*>(static_cast<uintptr_t>(address));
@@ -115,6 +120,16 @@ DWORD WINAPI Signaller(LPVOID) {
   }
 }
 
+// A driver that knows the application's signal function calls it (once per message queued)
+// instead of posting anything itself.
+void CallApplicationSignal(int count) {
+  using SignalFunc = int (*)();
+  auto f = reinterpret_cast<SignalFunc>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(nullptr), "CAPISignalFunc")));
+  if (f == nullptr) return;
+  for (int i = 0; i < count; ++i) f();
+}
+
 // One locked operation on the line; the broadcasts it owes are posted after the lock is left,
 // so that a window procedure reacting at once cannot find the line locked.
 class Locked {
@@ -125,10 +140,13 @@ class Locked {
   }
   ~Locked() {
     int n = g_host->pendingSignals;
+    int kind = g_host->signalKind;
     g_host->pendingSignals = 0;
     LeaveCriticalSection(&g_lock);
     if (n <= 0) return;
-    if (GetCurrentThreadId() == g_watcherThread || g_signalWake == nullptr) {
+    if (kind == 2) {
+      CallApplicationSignal(n);
+    } else if (GetCurrentThreadId() == g_watcherThread || g_signalWake == nullptr) {
       PostSignals(n);
     } else {
       InterlockedExchangeAdd(&g_signalsOwed, n);

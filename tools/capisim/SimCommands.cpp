@@ -518,7 +518,7 @@ void Line::CmdSet(const std::string& key, const std::string& value) {
   else if (key == "register" && num && n <= 0xFFFF) registerInfo_ = static_cast<uint16_t>(n);
   else if (key == "listen" && num && n <= 0xFFFF) listenInfo_ = static_cast<uint16_t>(n);
   else if (key == "controllers" && num && n >= 1 && n <= kMaxControllers) controllers_ = static_cast<int>(n);
-  else if (key == "signal" && num && n <= 1) signal_ = n == 1;
+  else if (key == "signal" && num && n <= 2) signal_ = static_cast<int>(n);
   else if (key == "infomask" && num && n <= 1) infoMaskStrict_ = n == 1;
   else if (key == "manufacturer") manufacturer_ = value.substr(0, 63);
   else if (key == "serial") serial_ = value.substr(0, 7);

@@ -82,7 +82,7 @@ void Line::Defaults() {
   version_[1] = 0;
   version_[2] = 1;
   version_[3] = 0;
-  signal_ = false;
+  signal_ = 0;
   infoMaskStrict_ = true;
   for (auto& c : channels_) c[0] = c[1] = ChannelState::Free;
 }

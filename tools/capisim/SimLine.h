@@ -89,7 +89,9 @@ class Line {
   const std::string& Manufacturer() const { return manufacturer_; }
   const std::string& Serial() const { return serial_; }
   const uint32_t* Version() const { return version_; }
-  bool Signal() const { return signal_; }
+  // 0 none, 1 the window-message broadcast, 2 a call of the application's exported
+  // CAPISignalFunc (from the driver's thread).
+  int Signal() const { return signal_; }
 
   // One line of the command file; runs now or, after a sleep, when Tick finds it due.
   void Command(const std::string& line);
@@ -177,7 +179,7 @@ class Line {
   std::string manufacturer_;
   std::string serial_;
   uint32_t version_[4] = {};
-  bool signal_ = false;
+  int signal_ = 0;
   bool infoMaskStrict_ = true;
   ChannelState channels_[kMaxControllers + 1][2] = {};
 };

@@ -26,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& t : answer.texts.text)
     if (t.size() > 2 * kDInfoLineMax) std::abort();
   if (!answer.found && answer.texts.text[0] != dinfo_text::kNoEntry) std::abort();
+  DInfoAnswerIsFor(text, size, "0451123456");
+  DInfoAnswerIsFor(text, size, std::string(text, size < 24 ? size : 24));
   std::string name = DInfoTakeOverName(answer.texts.text[0], answer.texts.text[1]);
   if (name.size() > 20) std::abort();
 

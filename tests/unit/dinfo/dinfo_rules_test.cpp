@@ -82,6 +82,34 @@ INSTANTIATE_TEST_SUITE_P(
         TextsCase{"Binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false, {kNo, "", "", "", "", ""}}),
     [](const ::testing::TestParamInfo<TextsCase>& info) { return std::string(info.param.name); });
 
+// An answer counts only for the number its first line names, as a whole number: one that
+// names another caller (the next query's answer, already written), a longer or a shorter
+// number, or no first line at all, is not this query's.
+TEST(DInfoAnswerFor, FirstLineMustNameTheAskedNumber) {
+  const std::string entry = Entry(kMeier);
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* number;
+    bool is;
+  } cases[] = {
+      {"its own answer", File(entry), "0451123456", true},
+      {"lone LF line end", dinfolines::FirstLine("030555123") + "\n" + entry, "030555123", true},
+      {"the number at the line's end, no line end", "R;030555123", "030555123", true},
+      {"another caller's answer", File(entry), "030555123", false},
+      {"a number that only begins the named one", File(entry), "045112345", false},
+      {"a number that only ends the named one", File(entry), "451123456", false},
+      {"a longer number than the named one", File(entry), "04511234567", false},
+      {"empty file", "", "0451123456", false},
+      {"empty first line", "\r\n" + entry, "0451123456", false},
+      {"the number only in the entry line", "D-Info\r\nNAM=0451123456;", "0451123456", false},
+      {"no number asked", File(entry), "", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.is, DInfoAnswerIsFor(c.file.data(), c.file.size(), c.number)) << c.what;
+  EXPECT_FALSE(DInfoAnswerIsFor(nullptr, 10, "0451123456"));
+}
+
 TEST(DInfoFields, CutterTellsHowManyFieldsItFound) {
   std::string f[kDInfoFieldCount];
   EXPECT_EQ(10, CutDInfoFields(Entry(kMeier), f));

@@ -138,6 +138,36 @@ TEST(ModalDialogTest, QuitDuringTheDialogReachesTheOuterLoop) {
   EXPECT_TRUE(quitSeen) << "WM_QUIT was swallowed by the dialog loop";
 }
 
+// The object of a window is the one that created it, whatever the window carries: user data
+// set by someone else, or a creation message sent again with another object, is not followed.
+TEST(WindowTest, ObjectIsTheOneThatCreatedTheWindowWhateverItCarries) {
+  class Counting : public zWindow {
+   public:
+    int seen = 0;
+    bool Create() {
+      RegisterWindowClass("zappTestCounting", 0, nullptr, nullptr);
+      return CreateWindowOf("zappTestCounting", "counting", WS_OVERLAPPED, 0, 0, 0, 50, 50, nullptr, nullptr);
+    }
+
+   protected:
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+      if (msg == WM_USER + 7) ++seen;
+      return zWindow::HandleMessage(msg, wParam, lParam);
+    }
+  } real, decoy;
+  ASSERT_TRUE(real.Create());
+  EXPECT_EQ(zWindow::FromHandle(real.Handle()), &real);
+  SetWindowLongPtrA(real.Handle(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&decoy));
+  CREATESTRUCTA cs{};
+  cs.lpCreateParams = &decoy;
+  SendMessageA(real.Handle(), WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs));
+  SendMessageA(real.Handle(), WM_USER + 7, 0, 0);
+  EXPECT_EQ(real.seen, 1);
+  EXPECT_EQ(decoy.seen, 0);
+  EXPECT_EQ(decoy.Handle(), nullptr);
+  EXPECT_EQ(zWindow::FromHandle(real.Handle()), &real);
+}
+
 // Owner drawing reaches the list box object through its parent, a pane.
 class CountingList : public zListBox {
  public:
@@ -179,6 +209,76 @@ TEST(ListBoxTest, OwnerDrawingIsReflectedToTheObject) {
   HWND h = list.Handle();
   list.Release();
   EXPECT_FALSE(IsWindow(h)) << "a created list goes with its object";
+}
+
+// A request is taken only for our own child list box with the id it names: a window that
+// merely carries a property of the old name (with a pointer someone chose), a list of ours
+// under the wrong id, or one that is not a child of the window that got the request, is
+// nothing to draw.
+TEST(ListBoxTest, OwnerDrawRequestsForWindowsThatAreNotOurChildListAreRefused) {
+  class Frame : public zWindow {
+   public:
+    bool Create() {
+      RegisterWindowClass("zappTestFrame", 0, nullptr, nullptr);
+      return CreateWindowOf("zappTestFrame", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 0, 300, 200, nullptr, nullptr);
+    }
+  } frame, stranger;
+  ASSERT_TRUE(frame.Create());
+  ASSERT_TRUE(stranger.Create());
+  zPane pane;
+  ASSERT_TRUE(pane.Create(frame.Handle(), 1, RECT{0, 0, 300, 200}, RGB(192, 192, 192)));
+  CountingList list;
+  ASSERT_TRUE(list.Create(pane.Handle(), 150, RECT{10, 10, 280, 150}));
+  list.Add("first");
+  CountingList decoy;  // an object nobody bound: only a forged property points to it
+  SetPropA(stranger.Handle(), "zListBox", reinterpret_cast<HANDLE>(&decoy));
+  SetPropA(list.Handle(), "zListBox", reinterpret_cast<HANDLE>(&decoy));
+
+  HDC dc = GetDC(pane.Handle());
+  auto draw = [&](HWND target, HWND item, UINT id) {
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_LISTBOX;
+    dis.CtlID = id;
+    dis.itemID = 0;
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.hwndItem = item;
+    dis.hDC = dc;
+    dis.rcItem = RECT{0, 0, 100, 16};
+    return SendMessageA(target, WM_DRAWITEM, id, reinterpret_cast<LPARAM>(&dis));
+  };
+  struct Case {
+    const char* what;
+    HWND target;
+    HWND item;
+    UINT id;
+  } cases[] = {
+      {"a top-level window with the property", pane.Handle(), stranger.Handle(), 150},
+      {"our list under another id", pane.Handle(), list.Handle(), 151},
+      {"our list, sent to a window that is not its parent", stranger.Handle(), list.Handle(), 150},
+      {"no window at all", pane.Handle(), reinterpret_cast<HWND>(static_cast<INT_PTR>(0x4242)), 150},
+  };
+  for (const Case& c : cases) {
+    list.drawn = 0;
+    draw(c.target, c.item, c.id);
+    EXPECT_EQ(list.drawn, 0) << c.what;
+    EXPECT_EQ(decoy.drawn, 0) << c.what;
+  }
+  // The genuine request still reaches the list object (not the one the property names).
+  list.drawn = 0;
+  draw(pane.Handle(), list.Handle(), 150);
+  EXPECT_EQ(list.drawn, 1);
+  EXPECT_EQ(decoy.drawn, 0);
+
+  // A measure request names only an id: an id none of our lists has is left alone.
+  MEASUREITEMSTRUCT mis{};
+  mis.CtlType = ODT_LISTBOX;
+  mis.CtlID = 151;
+  mis.itemHeight = 77;
+  SendMessageA(pane.Handle(), WM_MEASUREITEM, 151, reinterpret_cast<LPARAM>(&mis));
+  EXPECT_EQ(mis.itemHeight, 77u);
+  ReleaseDC(pane.Handle(), dc);
+  RemovePropA(stranger.Handle(), "zListBox");
+  RemovePropA(list.Handle(), "zListBox");
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ class DInfoLinkTest : public ::testing::Test {
     CreateDirectoryA(folder_.c_str(), nullptr);
     ASSERT_TRUE(CopyFileA((ExeDir() + "DInfoWin.exe").c_str(), (folder_ + "DInfoWin.exe").c_str(), FALSE));
     std::ofstream(folder_ + "dinfo-table.txt", std::ios::binary)
-        << "0451123456|Meier|Hans|||||||123456|0\r\n0999999|HOLD\r\n";
+        << "0451123456|Meier|Hans|||||||123456|0\r\n0999999|HOLD\r\n0451888|REFUSE\r\n";
     DeleteFileA((folder_ + "dinfo-double.log").c_str());
     STARTUPINFOA si{};
     si.cb = sizeof si;
@@ -150,6 +150,37 @@ TEST_F(DInfoLinkTest, AnswerIsHandedOutOnceAndOnlyForItsOwnRecord) {
     auto r = link.TakeAnswer(g_answers[0]);
     ASSERT_NE(nullptr, r);
     EXPECT_STREQ(n, r->RufNr);
+    link.AnswerDone();
+  }
+  EXPECT_EQ(0, depth_);
+}
+
+// The answer tells which number D-Info was asked for (a repeat asks another number than the
+// caller's, whose record stays as it was) and whether D-Info accepted the execute.
+TEST_F(DInfoLinkTest, AnswerTellsTheAskedNumberAndWhetherDInfoAcceptedIt) {
+  DInfoLink link(window_, &depth_);
+  ASSERT_TRUE(link.DInfoVerbinden());
+  struct Case {
+    const char* caller;
+    const char* asked;  // null: the caller's own number
+    const char* wantAsked;
+    bool acknowledged;
+  } cases[] = {
+      {"0451123457", "0451123456", "0451123456", true},
+      {"0451123456", nullptr, "0451123456", true},
+      {"0451888", nullptr, "0451888", false},
+  };
+  for (const Case& c : cases) {
+    g_answers.clear();
+    ASSERT_TRUE(link.Query(Record(c.caller), c.asked)) << c.caller;
+    ASSERT_TRUE(PumpUntil([] { return !g_answers.empty(); }, 10000)) << "no 5374 for " << c.caller;
+    DInfoLink::Reply reply;
+    reply.acknowledged = !c.acknowledged;  // a sentinel the link must overwrite
+    std::unique_ptr<AnruferEintrag> r = link.TakeAnswer(g_answers[0], &reply);
+    ASSERT_NE(nullptr, r);
+    EXPECT_STREQ(c.caller, r->RufNr);
+    EXPECT_EQ(c.wantAsked, reply.asked);
+    EXPECT_EQ(c.acknowledged, reply.acknowledged) << c.caller;
     link.AnswerDone();
   }
   EXPECT_EQ(0, depth_);
