@@ -9,6 +9,7 @@
 #include "app/AppGlobals.h"
 #include "app/CapiMonitor.h"
 #include "app/MonitorApp.h"
+#include "app/ProgramFolderCheck.h"
 #include "app/ShellRules.h"
 #include "app/Win32Seams.h"
 #include "capi/TraceLog.h"
@@ -90,6 +91,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   }
   InstallLanguageSeams(LanguageLibrary);
   SetExtraDisplayOpener(&RufGrossAnzDlg::Open);
+  // A folder that cannot be written is told once, in the chosen language; nothing is saved.
+  CheckProgramFolder(ProgramDir, *config);
 
   // 9-10.
   Accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(199));
