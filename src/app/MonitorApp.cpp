@@ -224,8 +224,7 @@ void MonitorApp::CreateCallerList(const RECT& rect) {
     std::strcpy(lf.lfFaceName, "Courier");
     listBox_->TakeFont(zFont(lf));
   } else {
-    // A stock object: the list keeps it but deleting a stock font does nothing.
-    listBox_->TakeFont(zFont(static_cast<HFONT>(GetStockObject(SYSTEM_FIXED_FONT))));
+    listBox_->TakeFont(CallerListBox::SystemFixedFont());
   }
   lines_.SetView(this);
   if (rebuild) {
