@@ -1,5 +1,6 @@
 #include "app/CallerListBox.h"
 
+#include "app/DpiScale.h"
 #include "config/MonitorConfig.h"
 
 CallerListBox::CallerListBox(const AnruferEintragPtrDynaArray& calls, const MonitorConfig& config)
@@ -19,6 +20,26 @@ int CallerListBox::LineHeight() const {
   TEXTMETRICA tm{};
   GetTextMetricsA(dc.Get(), &tm);
   return tm.tmHeight;
+}
+
+zFont CallerListBox::SystemFixedFont() {
+  HFONT stock = static_cast<HFONT>(GetStockObject(SYSTEM_FIXED_FONT));
+  const int dpi = ScreenDpi();
+  // A stock object: the list keeps it but deleting a stock font does nothing.
+  if (dpi == kBaseDpi) return zFont(stock);
+  TEXTMETRICA tm{};
+  {
+    zClientDC screen(nullptr);
+    zSelectObject sel(screen.Get(), stock);
+    GetTextMetricsA(screen.Get(), &tm);
+  }
+  const int width = ScaleForDpi(8, dpi);
+  LOGFONTA lf{};
+  if (tm.tmAveCharWidth <= width || GetObjectA(stock, sizeof lf, &lf) == 0) return zFont(stock);
+  lf.lfHeight = MulDiv(tm.tmHeight, width, tm.tmAveCharWidth);
+  lf.lfWidth = width;
+  lf.lfOutPrecision = OUT_TT_PRECIS;
+  return zFont(lf);
 }
 
 void CallerListBox::MeasureItem(MEASUREITEMSTRUCT& item) { item.itemHeight = static_cast<UINT>(LineHeight()); }

@@ -17,6 +17,10 @@ class CallerListBox : public zListBox {
   void TakeFont(zFont font);
   // Text height of the font the list uses now.
   int LineHeight() const;
+  // The fixed-pitch system font for a list without a font of its own: the stock object; on a
+  // finer display, when the stock font grew wider than 8 pixels at 96 DPI would be, its face
+  // made to that width (the lines are laid out for it), the height in the same proportion.
+  static zFont SystemFixedFont();
 
  protected:
   void DrawItem(const DRAWITEMSTRUCT& item) override;

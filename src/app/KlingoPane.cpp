@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/AppGlobals.h"
+#include "app/DpiScale.h"
 #include "app/ShellRules.h"
 #include "util/LangText.h"
 
@@ -32,7 +33,17 @@ void zKlingoPane::DrawBitmap(HDC dc, int id, POINT at) {
     GetObjectA(frames_[i].Get(), sizeof bm, &bm);
     zMemoryDC mem(dc);
     zSelectObject sel(mem.Get(), frames_[i].Get());
-    BitBlt(dc, at.x, at.y, bm.bmWidth, bm.bmHeight, mem.Get(), 0, 0, SRCCOPY);
+    // positions and the pictures' size are pixels at 96 DPI: on a finer display both grow
+    const int dpi = ScreenDpi();
+    const int x = ScaleForDpi(at.x, dpi), y = ScaleForDpi(at.y, dpi);
+    const int w = ScaleForDpi(bm.bmWidth, dpi), h = ScaleForDpi(bm.bmHeight, dpi);
+    if (w == bm.bmWidth && h == bm.bmHeight) {
+      BitBlt(dc, x, y, w, h, mem.Get(), 0, 0, SRCCOPY);
+    } else {
+      int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
+      StretchBlt(dc, x, y, w, h, mem.Get(), 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+      SetStretchBltMode(dc, oldMode);
+    }
   }
 }
 
@@ -68,7 +79,7 @@ bool zKlingoPane::OnPaint() {
     } headings[] = {{2000, 16}, {2001, 214}, {2002, 413}};
     for (const auto& h : headings) {
       std::string text = LangText(h.id);
-      TextOutA(dc, h.x, 5, text.c_str(), static_cast<int>(text.size()));
+      TextOutA(dc, ScaleForDpi(h.x), ScaleForDpi(5), text.c_str(), static_cast<int>(text.size()));
     }
     SetBkMode(dc, oldMode);
   }

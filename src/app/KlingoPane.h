@@ -23,6 +23,7 @@ class zKlingoPane : public zPane {
   void RedrawNow();
 
   std::int32_t ColorActionOn = 1;
+  // Where the two phones are drawn: pixels at 96 DPI (scaled when drawn, as the pictures are).
   POINT AnimPos1{137, 2};
   POINT AnimPos2{317, 2};
   std::int32_t HeadingsOn = 1;

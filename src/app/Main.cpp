@@ -8,7 +8,9 @@
 
 #include "app/AppGlobals.h"
 #include "app/CapiMonitor.h"
+#include "app/DpiScale.h"
 #include "app/MonitorApp.h"
+#include "app/ProgramFolderCheck.h"
 #include "app/ShellRules.h"
 #include "app/Win32Seams.h"
 #include "capi/TraceLog.h"
@@ -96,11 +98,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   }
   InstallLanguageSeams(LanguageLibrary);
   SetExtraDisplayOpener(&RufGrossAnzDlg::Open);
+  // A folder that cannot be written is told once, in the chosen language; nothing is saved.
+  CheckProgramFolder(ProgramDir, *config);
 
   // 9-10.
   Accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(199));
   if (!HasSwitch(commandLine, "NOLARGE"))
-    LargeMode = GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYBORDER) >= 20 ? 1 : 0;
+    // the metrics as at 96 DPI: a finer display alone is no large font (it is scaled anyway)
+    LargeMode = UnscaleForDpi(GetSystemMetrics(SM_CYCAPTION)) - UnscaleForDpi(GetSystemMetrics(SM_CYBORDER)) >= 20
+                    ? 1 : 0;
 
   // 11-12. The main window.
   auto app = std::make_unique<MonitorApp>(LargeMode ? 590 : 576, LargeMode ? 260 : 235);

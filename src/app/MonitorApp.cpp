@@ -8,6 +8,7 @@
 #include "actions/Win32ActionPlatform.h"
 #include "app/CapiMonitor.h"
 #include "app/CapiSignal.h"
+#include "app/DpiScale.h"
 #include "app/ShellRules.h"
 #include "app/Win32Seams.h"
 #include "capi/TraceLog.h"
@@ -180,8 +181,14 @@ HICON MonitorApp::Icon(int id) const {
 
 void MonitorApp::LayoutWindow() {
   const MonitorConfig& cfg = Config();
-  WindowLayout l =
-      ComputeLayout(cfg.MainWindowSize, cfg.ListFont.Height, LargeMode != 0, GetSystemMetrics(SM_CYMENU));
+  // The layout's pixels (and the stored font height) are pixels at 96 DPI; the menu bar is
+  // the display's own.
+  WindowLayout l = ComputeLayout(cfg.MainWindowSize, cfg.ListFont.Height, LargeMode != 0, 0);
+  const int dpi = ScreenDpi();
+  l.width = ScaleForDpi(l.width, dpi);
+  l.height = ScaleForDpi(l.height, dpi) + GetSystemMetrics(SM_CYMENU);
+  l.list = {ScaleForDpi(l.list.left, dpi), ScaleForDpi(l.list.top, dpi), ScaleForDpi(l.list.right, dpi),
+            ScaleForDpi(l.list.bottom, dpi)};
   pane_.HeadingsOn = l.headingsOn ? 1 : 0;
   SetWindowPos(Handle(), nullptr, 0, 0, l.width, l.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   RECT client = ClientRect();
@@ -221,8 +228,7 @@ void MonitorApp::CreateCallerList(const RECT& rect) {
     std::strcpy(lf.lfFaceName, "Courier");
     listBox_->TakeFont(zFont(lf));
   } else {
-    // A stock object: the list keeps it but deleting a stock font does nothing.
-    listBox_->TakeFont(zFont(static_cast<HFONT>(GetStockObject(SYSTEM_FIXED_FONT))));
+    listBox_->TakeFont(CallerListBox::SystemFixedFont());
   }
   lines_.SetView(this);
   if (rebuild) {

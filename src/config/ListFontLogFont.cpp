@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-LOGFONTA LogFontFrom(const ListFontDesc& f) {
+LOGFONTA LogFontFrom(const ListFontDesc& f, int dpi) {
   LOGFONTA lf{};
-  lf.lfHeight = f.Height;
-  lf.lfWidth = f.Width;
+  lf.lfHeight = ScaleForDpi(f.Height, dpi);
+  lf.lfWidth = ScaleForDpi(f.Width, dpi);
   lf.lfEscapement = f.Escapement;
   lf.lfOrientation = f.Orientation;
   lf.lfWeight = f.Weight;
@@ -21,10 +21,12 @@ LOGFONTA LogFontFrom(const ListFontDesc& f) {
   return lf;
 }
 
-ListFontDesc ListFontFrom(const LOGFONTA& lf) {
+ListFontDesc ListFontFrom(const LOGFONTA& lf, int dpi) {
   ListFontDesc f{};
-  f.Height = lf.lfHeight;
-  f.Width = lf.lfWidth;
+  f.Height = UnscaleForDpi(lf.lfHeight, dpi);
+  f.Width = UnscaleForDpi(lf.lfWidth, dpi);
+  // a font too small to survive the way down keeps one pixel (0 means "no font chosen")
+  if (f.Height == 0 && lf.lfHeight != 0) f.Height = lf.lfHeight < 0 ? -1 : 1;
   f.Escapement = lf.lfEscapement;
   f.Orientation = lf.lfOrientation;
   f.Weight = lf.lfWeight;

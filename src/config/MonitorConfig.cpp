@@ -571,6 +571,7 @@ std::string MonitorConfig::WriteText() const {
 }
 
 bool MonitorConfig::SaveConfig() {
+  if (FolderReadOnly) return false;
   if (Changed == 0) return true;
   Changed = 0;
 

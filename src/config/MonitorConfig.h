@@ -97,6 +97,9 @@ class MonitorConfig {
   std::string Path;        // full path of Klingo.dat
   std::int32_t Changed;    // 1 = unsaved changes
   bool PreviousForm;       // a directory line of the previous version was read
+  // The program's folder cannot be written (found and told once at start): no save is tried
+  // for the rest of the run, so no save error comes every minute.
+  bool FolderReadOnly = false;
 
   CallerDirectory Directory;         // the caller directory
   MSNzuKurzBezPtrDynaArray OwnNumbers;  // the own numbers with short names and periods

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/DpiScale.h"
 #include "dialogs/DialogRules.h"
 #include "zapp/zApp.h"
 
@@ -11,7 +12,7 @@ const int kLine2 = 110;  // lower line
 const COLORREF kGrey = RGB(192, 192, 192);
 
 struct SizeLook {
-  int fontHeight;  // pixels; 0: the template's font
+  int fontHeight;  // pixels at 96 DPI; 0: the template's font
   int animY;
   int anim2FromRight;
 };
@@ -62,7 +63,7 @@ RufGrossAnzDlg::RufGrossAnzDlg(ExtraDisplayHost& host, HINSTANCE language, const
   const SizeLook& look = kLooks[size_ - 1];
   if (look.fontHeight != 0) {
     LOGFONTA lf{};
-    lf.lfHeight = look.fontHeight;
+    lf.lfHeight = ScaleForDpi(look.fontHeight);
     lf.lfWeight = FW_BOLD;
     lf.lfPitchAndFamily = VARIABLE_PITCH;
     std::strcpy(lf.lfFaceName, "Arial");
@@ -70,7 +71,8 @@ RufGrossAnzDlg::RufGrossAnzDlg(ExtraDisplayHost& host, HINSTANCE language, const
     for (int id : {kLine1, kLine2}) SendDlgItemMessageA(Handle(), id, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
   }
   pane_.AnimPos1 = POINT{12, look.animY};
-  pane_.AnimPos2 = POINT{(client.right - client.left) - look.anim2FromRight, look.animY};
+  // the pane takes its positions in pixels at 96 DPI (the template grew with the DPI)
+  pane_.AnimPos2 = POINT{UnscaleForDpi(client.right - client.left) - look.anim2FromRight, look.animY};
 
   SetLines(line1, line2);
   pane_.Show(SW_SHOW);

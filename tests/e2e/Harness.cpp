@@ -231,12 +231,16 @@ Klingo::~Klingo() {
 
 bool Klingo::Start(const ProgramDir& dir, const std::string& args,
                    const std::map<std::string, std::string>& env) {
+  std::string cmd = "\"" + dir.Path("klingo32.exe") + "\"";
+  if (!args.empty()) cmd += " " + args;
+  return StartCommandLine(cmd, env);
+}
+
+bool Klingo::StartCommandLine(const std::string& cmd, const std::map<std::string, std::string>& env) {
   // an earlier run that ended by force may have left its instance mark on the desktop; a mark
   // naming a live window is another instance and stays
   HWND mark = static_cast<HWND>(GetPropA(GetDesktopWindow(), "hKlingoWnd32"));
   if (mark && !IsWindow(mark)) RemovePropA(GetDesktopWindow(), "hKlingoWnd32");
-  std::string cmd = "\"" + dir.Path("klingo32.exe") + "\"";
-  if (!args.empty()) cmd += " " + args;
   std::vector<char> cmdBuf(cmd.begin(), cmd.end());
   cmdBuf.push_back('\0');
 

@@ -93,6 +93,9 @@ class Klingo {
   // root), with extra environment variables (an empty value removes one).
   bool Start(const ProgramDir& dir, const std::string& args = "",
              const std::map<std::string, std::string>& env = {});
+  // Starts a whole command line as it stands (a Run entry's, for one), from the work root.
+  bool StartCommandLine(const std::string& commandLine,
+                        const std::map<std::string, std::string>& env = {});
 
   DWORD Pid() const { return pi_.dwProcessId; }
   HANDLE Process() const { return pi_.hProcess; }

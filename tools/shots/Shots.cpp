@@ -4,7 +4,8 @@
 // the main window and waiting for the windows it opens; a command whose dialog does not exist
 // yet opens nothing and is listed as such, so a later run picks up every dialog added since.
 //
-//   klingo_shots OUTDIR          BMP files OUTDIR\<lang>-<name>.bmp (tools/screenshots makes PNG)
+//   klingo_shots OUTDIR [SETUP]  BMP files OUTDIR\<lang>-<name>.bmp (tools/screenshots makes PNG);
+//                                with SETUP, the installer's main page too (<lang>-installer)
 #include <windows.h>
 
 #include <cstdio>
@@ -194,11 +195,49 @@ void ShootDInfoResult(bool german) {
   DeleteFileA(kCdFile);
 }
 
+// The installer in the language chosen in its first question, up to its main page (what to
+// install: the program, the start at log-on); then it is ended (nothing is installed before
+// the next page).
+void ShootInstaller(const std::string& setup, bool german) {
+  std::string lang = german ? "de" : "en";
+  Klingo k;
+  if (!k.StartCommandLine("\"" + setup + "\"")) {
+    g_report.push_back("FAILED  " + lang + "-installer (does not start)");
+    return;
+  }
+  std::set<HWND> seen;
+  HWND question = WaitNewDialog(k, seen, kStart);
+  HWND combo = question ? FindWindowExA(question, nullptr, "ComboBox", nullptr) : nullptr;
+  if (!combo) {
+    g_report.push_back("FAILED  " + lang + "-installer (no language question)");
+    k.Kill();
+    return;
+  }
+  int id = GetDlgCtrlID(combo);
+  std::vector<std::string> items = ComboItems(question, id);
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i].find(german ? "Deutsch" : "English") != std::string::npos) ComboSelect(question, id, static_cast<int>(i));
+  seen.insert(question);
+  Click(GetDlgItem(question, IDOK));
+  HWND wizard = WaitNewDialog(k, seen, kStart);
+  if (!wizard) {
+    g_report.push_back("FAILED  " + lang + "-installer (no wizard)");
+    k.Kill();
+    return;
+  }
+  Pump(800);
+  Click(GetDlgItem(wizard, IDOK));  // Next: from the welcome page to the main page
+  Pump(1200);
+  SaveShot(wizard, lang, "installer");
+  k.Kill();
+  Pump(500);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: klingo_shots OUTDIR\n");
+    std::fprintf(stderr, "usage: klingo_shots OUTDIR [SETUP]\n");
     return 2;
   }
   g_out = argv[1];
@@ -208,6 +247,10 @@ int main(int argc, char** argv) {
   ShootLanguage(true);
   ShootDInfoResult(false);
   ShootDInfoResult(true);
+  if (argc > 2) {
+    ShootInstaller(argv[2], false);
+    ShootInstaller(argv[2], true);
+  }
   int failed = 0;
   for (const std::string& line : g_report) {
     std::printf("%s\n", line.c_str());
