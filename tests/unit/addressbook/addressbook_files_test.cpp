@@ -7,6 +7,10 @@
 #include <string>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
 #include "addressbook/AddressExport.h"
 #include "addressbook/AddressFiles.h"
 #include "addressbook/AddressText.h"
@@ -269,3 +273,85 @@ TEST_F(Files, OverLargeFileIsNotRead) {
 }
 
 }  // namespace
+
+// ---- the fixtures: what real address books write, imported one after another ----
+
+namespace fixtures {
+
+struct Expected {
+  std::string file;
+  unsigned contacts = 0, added = 0, same = 0, other = 0, skipped = 0, under = 0;
+  std::vector<std::string> lines;
+  std::vector<std::pair<std::string, std::string>> renames;
+};
+
+std::vector<Expected> ReadExpected(const std::string& text) {
+  std::vector<Expected> out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    at = end + 2;
+    if (line.empty() || line[0] == '#') continue;
+    if (line[0] == '@') {
+      Expected e;
+      char name[64] = {};
+      std::sscanf(line.c_str() + 1, "%63[^|]|%u|%u|%u|%u|%u|%u", name, &e.contacts, &e.added, &e.same,
+                  &e.other, &e.skipped, &e.under);
+      e.file = name;
+      out.push_back(e);
+    } else if (line[0] == '~') {
+      const std::size_t bar = line.find('|');
+      out.back().renames.emplace_back(line.substr(1, bar - 1), line.substr(bar + 1));
+    } else {
+      out.back().lines.push_back(line);
+    }
+  }
+  return out;
+}
+
+}  // namespace fixtures
+
+TEST(Fixtures, EveryAddressBookGivesItsExpectedEntries) {
+  const char* data = std::getenv("KLINGO_TEST_DATA");
+  ASSERT_NE(nullptr, data);
+  const std::string dir = std::string(data) + "/addressbook/";
+  std::string text;
+  ASSERT_EQ(FileProblem::None, LoadAddressFile(dir + "expected.txt", &text));
+  const std::vector<fixtures::Expected> expected = fixtures::ReadExpected(text);
+  ASSERT_EQ(7u, expected.size());
+
+  CallerDirectory directory;
+  directory.Add(Entry("0451123", "Meier, Hamburg"));
+  directory.Add(Entry("0221*", "K\xF6ln"));
+  std::vector<std::string> want = {"0451123|Meier, Hamburg|0|0|-1", "0221*|K\xF6ln|0|0|-1"};
+  for (const fixtures::Expected& e : expected) {
+    SCOPED_TRACE(e.file);
+    const AddressBook book = ReadAddressFile(dir + e.file);
+    ASSERT_EQ(FileProblem::None, book.problem);
+    EXPECT_EQ(e.contacts, book.contacts.size());
+    const ImportPreview p = PreviewImport(directory, book, 49);
+    EXPECT_EQ(e.added, p.added);
+    EXPECT_EQ(e.same, p.same);
+    EXPECT_EQ(e.other, p.otherName);
+    EXPECT_EQ(e.skipped, p.skipped);
+    EXPECT_EQ(e.under, p.underPattern);
+    ApplyImport(directory, p, !e.renames.empty());
+    want.insert(want.end(), e.lines.begin(), e.lines.end());
+    for (const auto& r : e.renames) {
+      for (std::string& line : want) {
+        if (line.compare(0, r.first.size() + 1, r.first + "|") == 0)
+          line = r.first + "|" + r.second + "|0|0|-1";
+      }
+    }
+  }
+  std::vector<std::string> got;
+  for (unsigned i = 0; i < directory.GetCount(); ++i) {
+    const AnruferNamen& e = directory.GetAt(i);
+    got.push_back(std::string(e.RufNrMuster) + "|" + e.Name + "|" + std::to_string(e.Dienst) + "|" +
+                  std::to_string(e.Abweisen) + "|" + std::to_string(e.ZusatzDienst));
+  }
+  ASSERT_EQ(want.size(), got.size());
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(want[i], got[i]) << "line " << i;
+}

@@ -359,6 +359,32 @@ std::vector<DialogShape> EnglishDialogs() {
                 kCancel,
                 {Kind::Text, -1, "Here you can configure, what should happen on doubleclicking the listbox or using the F6-key."},
                 {Kind::Text, 833, " (on call a '$R' argument is replaced with the actual number)"}}});
+  d.push_back({1150, "Import address book", kSans, 8, true,
+               {{Kind::Text, -1, "&File (vCard or CSV):"},
+                {Kind::Edit, 101, ""},
+                {Kind::Push, 102, "\xB7\xB7\xB7"},
+                {Kind::Text, -1, "Own &country code:"},
+                {Kind::Text, -1, "+"},
+                {Kind::Edit, 103, ""},
+                {Kind::Text, -1, kAny},
+                {Kind::Push, 104, "&Preview"},
+                {Kind::Group, -1, "What the import will do"},
+                {Kind::Text, 105, ""},
+                {Kind::Text, -1, kAny},
+                {Kind::Radio, 106, "&Keep my names"},
+                {Kind::Radio, 107, "&Take the imported names"},
+                {Kind::List, 108, ""},
+                {Kind::DefPush, 1, "&Import"},
+                kCancel}});
+  d.push_back({1151, "Export directory", kSans, 8, true,
+               {{Kind::Text, -1, "&File:"},
+                {Kind::Edit, 101, ""},
+                {Kind::Push, 102, "\xB7\xB7\xB7"},
+                {Kind::Group, -1, "Format"},
+                {Kind::Radio, 103, kAny},
+                {Kind::Radio, 104, kAny},
+                {Kind::DefPush, 1, "&Export"},
+                kCancel}});
   return d;
 }
 
