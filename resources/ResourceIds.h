@@ -260,15 +260,15 @@
 #define IDC_DBL_COM_STRING 127
 
 // 1150: address-book import; 1151: directory export
-#define IDC_IMP_FILE 101
-#define IDC_IMP_BROWSE 102
-#define IDC_IMP_COUNTRY 103
-#define IDC_IMP_PREVIEW 104
-#define IDC_IMP_COUNTS 105
-#define IDC_IMP_KEEP 106
-#define IDC_IMP_TAKE 107
-#define IDC_IMP_LIST 108
-#define IDC_EXP_FILE 101
-#define IDC_EXP_BROWSE 102
-#define IDC_EXP_VCARD 103
-#define IDC_EXP_CSV 104
+#define IDC_IMP_FILE 1160
+#define IDC_IMP_BROWSE 1161
+#define IDC_IMP_COUNTRY 1162
+#define IDC_IMP_PREVIEW 1163
+#define IDC_IMP_COUNTS 1164
+#define IDC_IMP_KEEP 1165
+#define IDC_IMP_TAKE 1166
+#define IDC_IMP_LIST 1167
+#define IDC_EXP_FILE 1170
+#define IDC_EXP_BROWSE 1171
+#define IDC_EXP_VCARD 1172
+#define IDC_EXP_CSV 1173

@@ -21,7 +21,7 @@ class ExportDialog : public StdDlg {
   const addressbook::ExportResult& Written() const { return result_; }
   const std::string& WrittenPath() const { return path_; }
 
-  enum : int { kFile = 101, kBrowse = 102, kVCard = 103, kCsv = 104 };
+  enum : int { kFile = 1170, kBrowse = 1171, kVCard = 1172, kCsv = 1173 };
 
  protected:
   bool OnInitDialog() override;

@@ -27,14 +27,14 @@ class ImportDialog : public StdDlg {
   bool TakeTheirs() const { return takeTheirs_; }
 
   enum : int {
-    kFile = 101,
-    kBrowse = 102,
-    kCountry = 103,
-    kPreview = 104,
-    kCounts = 105,
-    kKeepMine = 106,
-    kTakeTheirs = 107,
-    kList = 108,
+    kFile = 1160,
+    kBrowse = 1161,
+    kCountry = 1162,
+    kPreview = 1163,
+    kCounts = 1164,
+    kKeepMine = 1165,
+    kTakeTheirs = 1166,
+    kList = 1167,
   };
   static constexpr unsigned kListLines = 200;  // lines of the preview list
 
