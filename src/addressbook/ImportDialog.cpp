@@ -89,7 +89,7 @@ std::string ListLine(const PlanItem& item) {
   // Skipped numbers are shown as the file wrote them (in the file's characters, cut).
   std::string number = item.number.substr(0, 21);
   if (item.state == ItemState::Skipped) number = Utf8ToCp1252(number);
-  return PadRight(number, 22) + PadRight(item.name, 27) + PadRight(KindWord(item.kind), 10) + mark;
+  return PadRight(number, 22) + PadRight(item.name, 27) + PadRight(KindWord(item.kind), 12) + mark;
 }
 
 }  // namespace
