@@ -39,6 +39,7 @@ enum : unsigned {
   kTextFilterAll = 2761,
   kTextChooserTitle = 2762,
   kTextKinds = 2767,
+  kTextReasons = 2768,
 };
 
 std::string Format(unsigned id, unsigned value) {
@@ -53,24 +54,29 @@ std::string FormatText(unsigned id, const char* value) {
   return buf;
 }
 
-// The kind's word of the language: text 2767 lists them as "home|work|cell|fax|voice".
-std::string KindWord(PhoneKind kind) {
-  const std::string words = LangText(kTextKinds);
-  int index = 0;
-  switch (kind) {
-    case PhoneKind::Home: index = 0; break;
-    case PhoneKind::Work: index = 1; break;
-    case PhoneKind::Cell: index = 2; break;
-    case PhoneKind::Fax: index = 3; break;
-    default: index = 4; break;
-  }
+// Word number index of a text that lists its words as "a|b|c"; fallback when it has none.
+std::string Word(unsigned textId, int index, const char* fallback) {
+  const std::string words = LangText(textId);
   std::size_t start = 0;
   for (int k = 0; k < index && start != std::string::npos; ++k) {
     start = words.find('|', start);
     if (start != std::string::npos) ++start;
   }
-  if (start == std::string::npos) return PhoneKindWord(kind);
+  if (words.empty() || start == std::string::npos) return fallback;
   return words.substr(start, words.find('|', start) - start);
+}
+
+// The kind's word of the language: text 2767 lists them as "home|work|cell|fax|voice".
+std::string KindWord(PhoneKind kind) {
+  int index = 4;
+  switch (kind) {
+    case PhoneKind::Home: index = 0; break;
+    case PhoneKind::Work: index = 1; break;
+    case PhoneKind::Cell: index = 2; break;
+    case PhoneKind::Fax: index = 3; break;
+    default: break;
+  }
+  return Word(kTextKinds, index, PhoneKindWord(kind));
 }
 
 std::string PadRight(std::string text, std::size_t width) {
@@ -84,12 +90,19 @@ std::string ListLine(const PlanItem& item) {
     case ItemState::New: mark = LangText(kTextMarkNew); break;
     case ItemState::Same: mark = LangText(kTextMarkSame); break;
     case ItemState::OtherName: mark = FormatText(kTextMarkYours, item.existingName.c_str()); break;
-    default: mark = LangText(kTextMarkSkipped); break;
+    default:
+      // text 2768 names the reasons in the order of SkipReason, from NotDialable on
+      mark = LangText(kTextMarkSkipped) + " (" +
+             Word(kTextReasons, static_cast<int>(item.reason) - static_cast<int>(SkipReason::NotDialable), "?") + ")";
+      break;
   }
+  // A contact skipped as a whole has no number of its own to show a kind for.
+  const bool wholeContact = item.reason == SkipReason::NoNumber || item.reason == SkipReason::NoName ||
+                            item.reason == SkipReason::Broken;
   // Skipped numbers are shown as the file wrote them (in the file's characters, cut).
   std::string number = item.number.substr(0, 21);
   if (item.state == ItemState::Skipped) number = Utf8ToCp1252(number);
-  return PadRight(number, 22) + PadRight(item.name, 27) + PadRight(KindWord(item.kind), 12) + mark;
+  return PadRight(number, 22) + PadRight(item.name, 27) + PadRight(wholeContact ? "" : KindWord(item.kind), 12) + mark;
 }
 
 }  // namespace
@@ -210,7 +223,19 @@ void ImportDialog::ShowPreview() {
   SendMessageA(list_.Handle(), WM_SETREDRAW, FALSE, 0);
   SendMessageA(list_.Handle(), LB_RESETCONTENT, 0, 0);
   const std::size_t n = preview_.items.size() < kListLines ? preview_.items.size() : kListLines;
-  for (std::size_t i = 0; i < n; ++i) list_.Add(ListLine(preview_.items[i]));
+  // The list scrolls sideways as far as its longest line reaches.
+  HDC dc = GetDC(list_.Handle());
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(list_.Handle(), WM_GETFONT, 0, 0)));
+  LONG widest = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string line = ListLine(preview_.items[i]);
+    SIZE size{};
+    if (GetTextExtentPoint32A(dc, line.c_str(), static_cast<int>(line.size()), &size) && size.cx > widest) widest = size.cx;
+    list_.Add(line);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(list_.Handle(), dc);
+  SendMessageA(list_.Handle(), LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + 8), 0);
   SendMessageA(list_.Handle(), WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list_.Handle(), nullptr, TRUE);
 }

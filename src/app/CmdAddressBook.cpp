@@ -73,7 +73,8 @@ void MonitorApp::CmdImport() {
     cfg.Changed = 1;
   }
   if (result.added > 0 || result.renamed > 0) SendCommand(kCmdResolveNames);
-  if (cfg.Changed) SaveChangedConfig();
+  // A failed save has shown its own message; the import is then not reported as done.
+  if (cfg.Changed && !cfg.SaveConfig()) return;
 
   std::string text;
   if (result.added == 0 && result.renamed == 0) {

@@ -104,7 +104,8 @@ std::string Utf8(const std::string& text) {
 // The Unix path of a file under Wine (kernel32's wine_get_unix_file_name), or "".
 std::string UnixPath(const std::string& path) {
   using Fn = char*(CDECL*)(const WCHAR*);
-  auto fn = reinterpret_cast<Fn>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name"));
+  // Wine exports it as a cdecl function; the cast goes through void* (FARPROC has no arguments).
+  auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
   if (fn == nullptr) return "";
   std::wstring wide(path.begin(), path.end());
   char* unix = fn(wide.c_str());
@@ -180,6 +181,13 @@ TEST_F(AddressBook, EveryFixtureIsImportedAndTheNextCallShowsItsName) {
     if (e.file == "contacts21.vcf") {
       EXPECT_EQ(items[0].substr(0, 22), Pad(first, 22)) << items[0];
       EXPECT_NE(items[0].find("new"), std::string::npos) << items[0];
+      // skipped numbers are listed as the file wrote them, with the reason
+      bool letters = false, noNumber = false;
+      for (const std::string& item : items) {
+        letters = letters || (item.rfind("040 555-ABC", 0) == 0 && item.find("skipped (not dialable)") != std::string::npos);
+        noNumber = noNumber || (item.find("Ohnenummer, Otto") != std::string::npos && item.find("skipped (no number)") != std::string::npos);
+      }
+      EXPECT_TRUE(letters && noNumber);
       ShotOf(d, "import-preview-en");
     }
     if (!e.renames.empty()) SetCheck(d, kImportTake, true);
