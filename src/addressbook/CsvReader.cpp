@@ -183,8 +183,16 @@ AddressBook ParseCsv(std::string_view data) {
   }
   book.format += utf8 ? " UTF-8" : " Windows-1252";
 
-  const char sep = FindSeparator(data);
+  char sep;
   std::size_t pos = 0;
+  // Spreadsheets may name the separator in a first line of its own: "sep=;".
+  if (StartsWithNoCase(data, "sep=") && data.size() > 4 && data[4] != '\r' && data[4] != '\n') {
+    sep = data[4];
+    pos = 5;
+    while (pos < data.size() && (data[pos] == '\r' || data[pos] == '\n')) ++pos;
+  } else {
+    sep = FindSeparator(data);
+  }
   std::vector<std::string> fields;
   bool open = false;
   if (!NextRecord(data, &pos, sep, &fields, &open)) {

@@ -117,6 +117,7 @@ const FileCase kFiles[] = {
      "Name,Phone\n\"Meier, Hans\",0451 1\n\"Zwei\nZeilen\",\"040, 2\"\n\n",
      "CSV UTF-8", "Meier, Hans=0451 1/voice\nZwei Zeilen=040, 2/voice\n"},
     {"csv_tab_separated", "Name\tMobile\nA\t1\n", "CSV UTF-8", "A=1/cell\n"},
+    {"csv_separator_line_of_a_spreadsheet", "sep=;\r\nName;Telefon\r\n\"A, B\";1\r\n", "CSV UTF-8", "A, B=1/voice\n"},
     {"csv_broken_utf8_field",
      "Name,Phone\nM\xC3\xBCller,1\nB\xC3(d,2\nGut,3\n", "CSV UTF-8", "M\xFCller=1/voice\n!=2/voice\nGut=3/voice\n"},
     {"csv_unterminated_quote", "Name,Phone\nA,1\n\"B,2\n", "CSV UTF-8", "A=1/voice\n!B,2=\n"},
