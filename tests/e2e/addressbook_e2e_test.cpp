@@ -351,8 +351,8 @@ TEST_F(AddressBook, ExportReadsBackInVobjectAndInTheImport) {
   ASSERT_TRUE(d);
   const std::string counts = ControlText(d, kImportCounts);
   EXPECT_NE(counts.find("New entries: 0\nAlready there with the same name: 5"), std::string::npos) << counts;
-  Press(d, IDCANCEL);
-  ASSERT_TRUE(WaitGone(d));
+  const std::string message = Import(k2, d);
+  EXPECT_NE(message.find("Nothing was changed: every number is already there."), std::string::npos) << message;
   ASSERT_TRUE(k2.Exit());
   std::vector<std::string> wantLines;
   for (const auto& e : exact) wantLines.push_back(e.first + "|" + e.second + "|0|0|-1");
