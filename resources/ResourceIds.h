@@ -37,6 +37,8 @@
 #define CMD_DINFO_QUERY 5373
 #define CMD_DINFO_ANSWER 5374
 #define CMD_DIRECTORY_CHANGED 7799
+#define CMD_IMPORT 492               // address-book import
+#define CMD_EXPORT 493               // directory export
 
 // ---- Dialog templates ----
 #define IDD_ABOUT_OLD 100            // variants of the about box, not used
@@ -69,6 +71,8 @@
 #define IDD_EXTRA_MEDIUM 952
 #define IDD_EXTRA_SMALL 954
 #define IDD_DOUBLECLICK 1050         // ListBoxOptDlg
+#define IDD_IMPORT 1150              // ImportDialog
+#define IDD_EXPORT 1151              // ExportDialog
 
 // ---- Controls, by dialog (IDOK 1 and IDCANCEL 2 are the usual ones) ----
 
@@ -254,3 +258,17 @@
 #define IDC_DBL_HINT 833
 #define IDC_DBL_PORT 830
 #define IDC_DBL_COM_STRING 127
+
+// 1150: address-book import; 1151: directory export
+#define IDC_IMP_FILE 1160
+#define IDC_IMP_BROWSE 1161
+#define IDC_IMP_COUNTRY 1162
+#define IDC_IMP_PREVIEW 1163
+#define IDC_IMP_COUNTS 1164
+#define IDC_IMP_KEEP 1165
+#define IDC_IMP_TAKE 1166
+#define IDC_IMP_LIST 1167
+#define IDC_EXP_FILE 1170
+#define IDC_EXP_BROWSE 1171
+#define IDC_EXP_VCARD 1172
+#define IDC_EXP_CSV 1173

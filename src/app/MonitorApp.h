@@ -68,6 +68,9 @@ enum MonitorCommand : int {
   kCmdDInfoQuery = 5373,
   kCmdDInfoAnswer = 5374,
   kCmdDirectoryChanged = 7799,
+  // Address-book import and export (CmdAddressBook.cpp).
+  kCmdImport = 492,
+  kCmdExport = 493,
 };
 constexpr LPARAM kAutomaticReject = 1111;  // lParam of 129 posted by the monitor link
 
@@ -229,6 +232,9 @@ class MonitorApp : public zAppFrame,
   void CmdDInfoSettings();
   void CmdDInfoQuery(LPARAM lParam);
   void CmdDInfoAnswer(LPARAM lParam);
+  // Address-book import into the directory and its export (CmdAddressBook.cpp).
+  void CmdImport();
+  void CmdExport();
   // The link to D-Info, made when first needed.
   DInfoLink& DInfo();
   // D-Info is started when it is to run with the monitor (the start and the timer's step).

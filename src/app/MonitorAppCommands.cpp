@@ -147,6 +147,12 @@ bool MonitorApp::OnCommand(int id, int notifyCode, HWND control, LPARAM lParam) 
     case kCmdDInfoAnswer:
       CmdDInfoAnswer(lParam);
       break;
+    case kCmdImport:
+      CmdImport();
+      break;
+    case kCmdExport:
+      CmdExport();
+      break;
     default:
       break;
   }

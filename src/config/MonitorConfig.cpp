@@ -162,6 +162,7 @@ void MonitorConfig::SetDefaults() {
   DInfoCdMessage = 1;
   DInfoSilentNotFound = 0;
   ServiceAsText = 0;
+  OwnCountry = kOwnCountryDefault;
 
   legacyX_ = 0;
   legacyY_ = 0;
@@ -382,6 +383,10 @@ void MonitorConfig::ReadDollarLine(const char* line) {
     case 'U':
       ReadTextField(SpareText, v);
       return;
+    case 'C':
+      ReadNumberInto(v, &OwnCountry);
+      if (OwnCountry == 0 || OwnCountry > 999) OwnCountry = kOwnCountryDefault;
+      return;
     case 'V': {
       const char* p = v;
       for (std::uint32_t& c : ListColors) {
@@ -552,6 +557,9 @@ std::string MonitorConfig::WriteText() const {
     if (on) mask |= kSwitchBits[i].bit;
   }
   Appendf(out, "$X %lu\r\n", mask);
+  // A record of its own, left out at its default so that files without an import stay as
+  // they were.
+  if (OwnCountry != kOwnCountryDefault) Appendf(out, "$C %u\r\n", OwnCountry);
 
   auto& own = const_cast<MSNzuKurzBezPtrDynaArray&>(OwnNumbers);
   for (std::uint32_t i = 0; i < own.GetCount(); ++i) {

@@ -44,6 +44,9 @@ constexpr std::uint32_t kDefaultListColor = 0x80000000u;  // bit 31: the default
 // 4711: a setting not chosen yet (Language, PreferCapi20).
 constexpr std::uint32_t kNotChosen = 4711;
 
+// The own country code of the address-book import until the user chooses another.
+constexpr std::uint32_t kOwnCountryDefault = 49;
+
 class MonitorConfig {
  public:
   // Defaults only; no file (Path stays empty, SaveConfig then does nothing but clear
@@ -152,6 +155,9 @@ class MonitorConfig {
   std::int32_t DInfoCdMessage;        // 1
   std::int32_t DInfoSilentNotFound;   // 0
   std::int32_t ServiceAsText;         // 0
+  // Country code of the own line for the address-book import ("$C", written only when it is
+  // not the default): +<code> numbers become national ones. 1 to 999.
+  std::uint32_t OwnCountry;           // 49
 
  private:
   void ReadHashLine(const char* line);

@@ -39,6 +39,7 @@ const Command kCommands[] = {
     {490, "double-click", false},      {450, "ring-alert", false},
     {455, "sounds-programs", false},   {385, "dinfo-settings", false},
     {150, "reset-capi", false, 5000},  {900, "about", false},
+    {492, "import", false},            {493, "export", false},
 };
 
 std::string g_out;
@@ -111,6 +112,31 @@ void ShootCommand(const Klingo& k, const Command& c, const std::string& lang) {
   Pump(300);
 }
 
+// The import dialog with the preview of an address book (a fixture of the tests, which
+// comes into bin\addressbook-fixture with them).
+void ShootImportPreview(const Klingo& k, const ProgramDir& dir, const std::string& lang) {
+  const std::string file = dir.Path("contacts.vcf");
+  if (!CopyFileA((BinDir() + "addressbook-fixture\\contacts21.vcf").c_str(), file.c_str(), FALSE)) {
+    g_report.push_back("none    " + lang + "-import-preview (the address-book fixtures are not built)");
+    return;
+  }
+  std::set<HWND> seen;
+  for (HWND w : Dialogs(k)) seen.insert(w);
+  PostMessageA(k.MainWindow(), WM_COMMAND, 492, 0);
+  HWND d = WaitNewDialog(k, seen, 3000);
+  if (!d) {
+    g_report.push_back("FAILED  " + lang + "-import-preview (no dialog)");
+    return;
+  }
+  SetControlText(d, 1160, "contacts.vcf");
+  Press(d, 1163);
+  WaitUntil([&] { return ListItems(d, 1167).size() > 0; }, 5000);
+  Pump(400);
+  SaveShot(d, lang, "import-preview");
+  Dismiss(d);
+  WaitUntil([&] { return !IsWindow(d) || !IsWindowVisible(d); }, 8000);
+}
+
 void ShootLanguage(bool german) {
   std::string lang = german ? "de" : "en";
   ProgramDir dir("shots-" + lang);
@@ -151,6 +177,7 @@ void ShootLanguage(bool german) {
   Pump(800);
   SaveShot(main, lang, "main-window");
   for (const Command& c : kCommands) ShootCommand(k, c, lang);
+  ShootImportPreview(k, dir, lang);
   k.Exit();
 }
 

@@ -109,5 +109,5 @@ std::vector<Control> CreatedDialog::Controls() const {
 
 const int kDialogIds[] = {100, 102, 150, 152, 200, 300, 400, 500, 502, 505, 520, 550, 560, 565,
                           580, 590, 600, 605, 650, 672, 675, 700, 750, 760, 800, 900, 950, 952,
-                          954, 1050};
+                          954, 1050, 1150, 1151};
 const int kDialogCount = sizeof kDialogIds / sizeof kDialogIds[0];

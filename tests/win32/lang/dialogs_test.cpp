@@ -359,6 +359,32 @@ std::vector<DialogShape> EnglishDialogs() {
                 kCancel,
                 {Kind::Text, -1, "Here you can configure, what should happen on doubleclicking the listbox or using the F6-key."},
                 {Kind::Text, 833, " (on call a '$R' argument is replaced with the actual number)"}}});
+  d.push_back({1150, "Import address book", kSans, 8, true,
+               {{Kind::Text, -1, "&File (vCard or CSV):"},
+                {Kind::Edit, 1160, ""},
+                {Kind::Push, 1161, "\xB7\xB7\xB7"},
+                {Kind::Text, -1, "Own &country code:"},
+                {Kind::Text, -1, "+"},
+                {Kind::Edit, 1162, ""},
+                {Kind::Text, -1, kAny},
+                {Kind::Push, 1163, "&Preview"},
+                {Kind::Group, -1, "What the import will do"},
+                {Kind::Text, 1164, ""},
+                {Kind::Text, -1, kAny},
+                {Kind::Radio, 1165, "&Keep my names"},
+                {Kind::Radio, 1166, "&Take the imported names"},
+                {Kind::List, 1167, ""},
+                {Kind::DefPush, 1, "&Import"},
+                kCancel}});
+  d.push_back({1151, "Export directory", kSans, 8, true,
+               {{Kind::Text, -1, "&File:"},
+                {Kind::Edit, 1170, ""},
+                {Kind::Push, 1171, "\xB7\xB7\xB7"},
+                {Kind::Group, -1, "Format"},
+                {Kind::Radio, 1172, kAny},
+                {Kind::Radio, 1173, kAny},
+                {Kind::DefPush, 1, "&Export"},
+                kCancel}});
   return d;
 }
 

@@ -75,6 +75,8 @@ const std::vector<Entry> kEnglishMenu = {
     Item(127, "Delete Listbox &complete\tF8", true),
     Item(489, "Listbox &Font and more..."),
     Item(490, "&On Listbox-Doubleclick..."),
+    Item(492, "&Import address book..."),
+    Item(493, "E&xport directory..."),
     kSeparator,
     Item(129, "&Reject this caller\tF12", true),
     Popup("&Options"),
