@@ -180,8 +180,12 @@ void MonitorConfig::Load() {
   const intptr_t h = smallfile_os::Open(Path.c_str(), smallfile_os::Access::Read,
                                         smallfile_os::Disposition::OpenExisting, &error);
   if (h != smallfile_os::kNoHandle) {
+    // Room for the whole file first, so that a large one is not copied at every doubling.
+    const long end = smallfile_os::Seek(h, 0, 2);
+    if (end > 0) data.reserve(static_cast<std::size_t>(end));
+    if (end != 0 && smallfile_os::Seek(h, 0, 0) != 0) unreadable_ = true;
     char chunk[65536];
-    for (;;) {
+    while (!unreadable_) {
       const long got = smallfile_os::Read(h, chunk, sizeof chunk);
       if (got < 0) unreadable_ = true;
       if (got <= 0) break;
@@ -200,29 +204,51 @@ void MonitorConfig::Load() {
   FinishLoad();
 }
 
+namespace {
+
+// Room for the lists a file fills, from a quick look at its bytes: every line ends in a LF
+// or a CR, so the larger count (plus a last line without an end) is enough for the CR LF,
+// LF and CR files the program and editors write; own-number lines begin with '@'. Reserving
+// is only about speed: a list that needs more grows as usual.
+void CountLines(const char* data, std::size_t size, std::uint32_t* lines,
+                std::uint32_t* atLines) {
+  const std::size_t lf = static_cast<std::size_t>(std::count(data, data + size, '\n'));
+  const std::size_t cr = static_cast<std::size_t>(std::count(data, data + size, '\r'));
+  *lines = static_cast<std::uint32_t>(std::min<std::size_t>(std::max(lf, cr) + 1, 0x7FFFFFFF));
+  std::uint32_t at = 0;
+  for (const char* p = data; (p = static_cast<const char*>(
+                                  std::memchr(p, '@', size - (p - data)))) != nullptr;
+       ++p) {
+    if (p == data || p[-1] == '\n' || p[-1] == '\r') ++at;
+  }
+  *atLines = at;
+}
+
+}  // namespace
+
 void MonitorConfig::ReadText(const char* data, std::size_t size) {
-  std::string line;
-  line.reserve(kMaxLine);
-  std::size_t i = 0;
-  while (i < size) {
-    line.clear();
-    bool ended = false;
-    while (i < size) {
-      const char c = data[i++];
-      if (c == '\n') {
-        ended = true;
-        break;
-      }
-      if (c == '\r') {
-        if (i < size) ++i;  // the byte after a CR belongs to the line end
-        ended = true;
-        break;
-      }
-      if (line.size() < kMaxLine) line.push_back(c);  // the rest of a long line is dropped
-    }
-    if (line.empty()) return;  // an empty line ends the reading
-    ReadLine(line.c_str());
-    if (!ended) return;
+  std::uint32_t lines = 0, atLines = 0;
+  CountLines(data, size, &lines, &atLines);
+  Directory.Reserve(Directory.GetCount() + lines);
+  OwnNumbers.Reserve(OwnNumbers.GetCount() + atLines);
+
+  char line[kMaxLine + 1];
+  const char* const stop = data + size;
+  const char* p = data;
+  while (p < stop) {
+    // The line ends at the first LF or CR.
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', stop - p));
+    const char* end = lf != nullptr ? lf : stop;
+    if (const void* cr = std::memchr(p, '\r', end - p)) end = static_cast<const char*>(cr);
+    const std::size_t length = static_cast<std::size_t>(end - p);
+    if (length == 0) return;  // an empty line ends the reading
+    const std::size_t kept = length < kMaxLine ? length : kMaxLine;  // the rest is dropped
+    std::memcpy(line, p, kept);
+    line[kept] = '\0';
+    ReadLine(line);
+    if (end == stop) return;
+    p = end + 1;
+    if (*end == '\r' && p < stop) ++p;  // the byte after a CR belongs to the line end
   }
 }
 

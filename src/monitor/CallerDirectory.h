@@ -36,6 +36,9 @@ class CallerDirectory {
   // Appends a copy (the usual change: a new caller); keeps the index without a rebuild.
   void Add(const AnruferNamen& entry);
   void RemoveAll();
+  // Room for count entries in all, for a reader that has counted its lines: the slot buffer
+  // is then not copied while they are added (the index is built once after them).
+  void Reserve(unsigned count) { entries_.Reserve(count); }
 
   // Position of the first entry that matches (MatchNumber with the entry's pattern and
   // filters), or -1.

@@ -17,14 +17,112 @@ std::string_view FieldText(const char* field, std::size_t size) {
   return std::string_view(field, end ? static_cast<const char*>(end) - field : size);
 }
 
+// A hash of a short text, eight characters at a time.
+std::uint64_t HashText(std::string_view text) {
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  std::uint64_t h = (text.size() + 1) * kMul;
+  const char* p = text.data();
+  std::size_t n = text.size();
+  while (n >= 8) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    h = (h ^ v) * kMul;
+    h ^= h >> 29;
+    p += 8;
+    n -= 8;
+  }
+  if (n > 0) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, n);
+    h = (h ^ v) * kMul;
+    h ^= h >> 29;
+  }
+  h *= 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 32);
+}
+
 }  // namespace
 
+// ---------------------------------------------------------------------------------------
+// The flat table
+
+void CallerIndex::Table::Clear() {
+  buckets_.clear();
+  used_ = 0;
+}
+
+void CallerIndex::Table::Reserve(std::size_t keys) {
+  std::size_t want = 16;
+  while (want < keys * 2) want *= 2;  // at most half full
+  if (want > buckets_.size()) Rehash(want);
+}
+
+void CallerIndex::Table::Prefetch(std::uint32_t hash) const {
+#if defined(__GNUC__)
+  if (!buckets_.empty()) __builtin_prefetch(&buckets_[hash & (buckets_.size() - 1)], 1);
+#else
+  (void)hash;
+#endif
+}
+
+void CallerIndex::Table::Rehash(std::size_t buckets) {
+  std::vector<Bucket> old;
+  old.swap(buckets_);
+  buckets_.assign(buckets, Bucket{0, kNone});
+  const std::size_t mask = buckets - 1;
+  for (const Bucket& b : old) {
+    if (b.slot == kNone) continue;
+    std::size_t i = b.hash & mask;
+    while (buckets_[i].slot != kNone) i = (i + 1) & mask;
+    buckets_[i] = b;
+  }
+}
+
+std::uint32_t CallerIndex::Table::Find(std::string_view key, std::uint32_t hash,
+                                       const CallerIndex& index) const {
+  if (used_ == 0) return kNone;
+  const std::size_t mask = buckets_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Bucket& b = buckets_[i];
+    if (b.slot == kNone) return kNone;
+    if (b.hash == hash && index.KeyIs(index.slots_[b.slot], key)) return b.slot;
+  }
+}
+
+std::uint32_t CallerIndex::Table::Insert(std::string_view key, std::uint32_t hash,
+                                         std::uint32_t next, const CallerIndex& index,
+                                         bool* inserted) {
+  if ((used_ + 1) * 2 > buckets_.size()) Rehash(buckets_.empty() ? 16 : buckets_.size() * 2);
+  const std::size_t mask = buckets_.size() - 1;
+  std::size_t i = hash & mask;
+  for (;; i = (i + 1) & mask) {
+    const Bucket& b = buckets_[i];
+    if (b.slot == kNone) break;
+    if (b.hash == hash && index.KeyIs(index.slots_[b.slot], key)) {
+      *inserted = false;
+      return b.slot;
+    }
+  }
+  ++used_;
+  *inserted = true;
+  buckets_[i] = Bucket{hash, next};
+  return next;
+}
+
+// ---------------------------------------------------------------------------------------
+// The index
+
+bool CallerIndex::KeyIs(const Slot& slot, std::string_view key) const {
+  return slot.keyLength == key.size() &&
+         std::memcmp(texts_.data() + slot.keyOffset, key.data(), key.size()) == 0;
+}
+
 void CallerIndex::Clear() {
-  prefixes_.clear();
-  exacts_.clear();
-  texts_.clear();
+  prefixes_.Clear();
+  exacts_.Clear();
+  slots_.clear();
   candidates_.clear();
-  keys_.clear();
+  texts_.clear();
   prefixLengths_ = 0;
   longPrefix_ = false;
 }
@@ -32,55 +130,83 @@ void CallerIndex::Clear() {
 void CallerIndex::Build(AnruferNamenPtrDynaArray& entries) {
   Clear();
   const std::uint32_t count = entries.GetCount();
-  prefixes_.reserve(count);
-  exacts_.reserve(count);
-  texts_.reserve(count);
+  // Room for everything first: no table or buffer is copied while the entries go in, and
+  // texts_ never moves (every text fits its field).
+  texts_.reserve(static_cast<std::size_t>(count) * sizeof(AnruferNamen::RufNrMuster));
+  exacts_.Reserve(count);
+  slots_.reserve(count);
   candidates_.reserve(count);
-  for (std::uint32_t i = 0; i < count; ++i) Append(entries.Item(i), i);
-}
-
-std::string_view CallerIndex::Keep(std::string_view text) {
-  keys_.emplace_back(text);
-  return keys_.back();
-}
-
-void CallerIndex::AddCandidate(Map& map, std::string_view key, const AnruferNamen& entry,
-                               std::uint32_t pos) {
-  auto it = map.find(key);
-  if (it == map.end()) {
-    it = map.emplace(Keep(key), Slot{kNone, kNone, false}).first;
+  // The tables are larger than the processor's caches: each entry's bucket is asked for a
+  // few entries ahead, so that the waits for memory overlap instead of adding up.
+  constexpr std::uint32_t kAhead = 16;
+  Placement ahead[kAhead];
+  const std::uint32_t first = count < kAhead ? count : kAhead;
+  for (std::uint32_t i = 0; i < first; ++i) {
+    ahead[i] = Place(entries.Item(i));
+    ahead[i].table->Prefetch(ahead[i].hash);
   }
-  Slot& slot = it->second;
-  if (slot.closed) return;  // hidden behind an earlier entry with the same key
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const Placement here = ahead[i % kAhead];
+    if (i + kAhead < count) {
+      Placement& next = ahead[i % kAhead];
+      next = Place(entries.Item(i + kAhead));
+      next.table->Prefetch(next.hash);
+    }
+    Insert(here, entries.Item(i), i);
+  }
+}
+
+CallerIndex::Placement CallerIndex::Place(const AnruferNamen& entry) {
+  const std::string_view pattern = FieldText(entry.RufNrMuster, sizeof entry.RufNrMuster);
+  Placement p;
+  p.textOffset = static_cast<std::uint32_t>(texts_.size());
+  p.textLength = static_cast<std::uint32_t>(pattern.size());
+  texts_.append(pattern.data(), pattern.size());
+
+  std::string_view key = pattern;
+  p.keyOffset = p.textOffset;
+  if (!key.empty() && key.front() == '0') {
+    key.remove_prefix(1);
+    ++p.keyOffset;
+  }
+  const std::size_t star = key.find('*');
+  if (star == std::string_view::npos) {
+    p.table = &exacts_;
+  } else {
+    key = key.substr(0, star);
+    if (key.size() < 32) {
+      prefixLengths_ |= 1u << key.size();
+    } else {
+      longPrefix_ = true;
+    }
+    p.table = &prefixes_;
+  }
+  p.keyLength = static_cast<std::uint32_t>(key.size());
+  p.hash = static_cast<std::uint32_t>(HashText(key));
+  return p;
+}
+
+void CallerIndex::Insert(const Placement& where, const AnruferNamen& entry, std::uint32_t pos) {
+  const std::string_view key(texts_.data() + where.keyOffset, where.keyLength);
+  bool inserted = false;
+  const std::uint32_t s = where.table->Insert(
+      key, where.hash, static_cast<std::uint32_t>(slots_.size()), *this, &inserted);
+  if (inserted) slots_.push_back(Slot{kNone, kNone, kNone, where.keyOffset, where.keyLength});
+  Slot& slot = slots_[s];
   const std::uint32_t c = static_cast<std::uint32_t>(candidates_.size());
-  candidates_.push_back(Candidate{pos, entry.Dienst, entry.ZusatzDienst, kNone});
+  candidates_.push_back(Candidate{pos, entry.Dienst, entry.ZusatzDienst, kNone,
+                                  where.textOffset, where.textLength});
   if (slot.tail == kNone) {
     slot.head = c;
   } else {
     candidates_[slot.tail].next = c;
   }
   slot.tail = c;
-  if (entry.Dienst == 0) slot.closed = true;
+  if (entry.Dienst == 0 && slot.closer == kNone) slot.closer = c;
 }
 
 void CallerIndex::Append(const AnruferNamen& entry, std::uint32_t pos) {
-  const std::string_view text = FieldText(entry.RufNrMuster, sizeof entry.RufNrMuster);
-  if (texts_.find(text) == texts_.end()) texts_.emplace(Keep(text), pos);
-
-  std::string_view key = text;
-  if (!key.empty() && key.front() == '0') key.remove_prefix(1);
-  const std::size_t star = key.find('*');
-  if (star == std::string_view::npos) {
-    AddCandidate(exacts_, key, entry, pos);
-    return;
-  }
-  key = key.substr(0, star);
-  if (key.size() < 32) {
-    prefixLengths_ |= 1u << key.size();
-  } else {
-    longPrefix_ = true;
-  }
-  AddCandidate(prefixes_, key, entry, pos);
+  Insert(Place(entry), entry, pos);
 }
 
 std::uint32_t CallerIndex::FirstFit(const Slot& slot, std::int32_t service,
@@ -89,6 +215,7 @@ std::uint32_t CallerIndex::FirstFit(const Slot& slot, std::int32_t service,
     const Candidate& cand = candidates_[c];
     if (cand.pos >= best) break;  // the list is in position order
     if (FiltersFit(cand.dienst, cand.zusatzDienst, service, addService)) return cand.pos;
+    if (c == slot.closer) break;  // (not reached: the closer fits every call)
   }
   return best;
 }
@@ -99,20 +226,36 @@ int CallerIndex::Find(const char* number, std::int32_t service, std::int32_t add
   const std::string_view n(number);
 
   std::uint32_t best = kNone;
-  auto exact = exacts_.find(n);
-  if (exact != exacts_.end()) best = FirstFit(exact->second, service, addService, best);
-
-  if (!prefixes_.empty()) {
+  const std::uint32_t exact = exacts_.Find(n, static_cast<std::uint32_t>(HashText(n)), *this);
+  if (exact != kNone) best = FirstFit(slots_[exact], service, addService, best);
+  if (!prefixes_.Empty()) {
     for (std::size_t len = 0; len <= n.size(); ++len) {
       if (len < 32 ? (prefixLengths_ & (1u << len)) == 0 : !longPrefix_) continue;
-      auto it = prefixes_.find(n.substr(0, len));
-      if (it != prefixes_.end()) best = FirstFit(it->second, service, addService, best);
+      const std::string_view prefix = n.substr(0, len);
+      const std::uint32_t s =
+          prefixes_.Find(prefix, static_cast<std::uint32_t>(HashText(prefix)), *this);
+      if (s != kNone) best = FirstFit(slots_[s], service, addService, best);
     }
   }
   return best == kNone ? -1 : static_cast<int>(best);
 }
 
 int CallerIndex::FindExactText(const char* text) const {
-  auto it = texts_.find(std::string_view(text ? text : ""));
-  return it == texts_.end() ? -1 : static_cast<int>(it->second);
+  const std::string_view t(text ? text : "");
+  // The entries with this text all lie under the key the text itself gives.
+  std::string_view key = t;
+  if (!key.empty() && key.front() == '0') key.remove_prefix(1);
+  const std::size_t star = key.find('*');
+  const Table& table = star == std::string_view::npos ? exacts_ : prefixes_;
+  if (star != std::string_view::npos) key = key.substr(0, star);
+  const std::uint32_t s = table.Find(key, static_cast<std::uint32_t>(HashText(key)), *this);
+  if (s == kNone) return -1;
+  for (std::uint32_t c = slots_[s].head; c != kNone; c = candidates_[c].next) {
+    const Candidate& cand = candidates_[c];
+    if (cand.textLength == t.size() &&
+        std::memcmp(texts_.data() + cand.textOffset, t.data(), t.size()) == 0) {
+      return static_cast<int>(cand.pos);
+    }
+  }
+  return -1;
 }

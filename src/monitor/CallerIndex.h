@@ -4,13 +4,15 @@
 // without a service filter (every later entry with that key is hidden behind it). A look-up
 // tries the number's prefixes and the whole number, one hash look-up each, and takes the
 // smallest position whose filters fit: exactly the entry the plain first-match rule finds.
+//
+// The key texts live in one character buffer and the tables are flat (open addressing) and
+// small, so that building the index for a directory of 100 000 entries costs a few
+// allocations rather than several per entry, and about one table access per entry.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "monitor/AnruferNamen.h"
@@ -28,30 +30,75 @@ class CallerIndex {
   int FindExactText(const char* text) const;
 
  private:
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+  // One entry of the directory as the index sees it; every entry has one, in list order.
   struct Candidate {
     std::uint32_t pos;
     std::int32_t dienst;
     std::int32_t zusatzDienst;
-    std::uint32_t next;  // index into candidates_, kNone at the end
+    std::uint32_t next;        // the next entry with the same key, kNone at the end
+    std::uint32_t textOffset;  // the entry's whole pattern text in texts_
+    std::uint32_t textLength;
   };
+  // The entries of one key, in list order. A look-up by number stops at the first one
+  // without a service filter (closer): every later entry with that key is hidden behind it.
+  // The exact-text look-up walks the whole list.
   struct Slot {
     std::uint32_t head;
     std::uint32_t tail;
-    bool closed;  // an entry without a service filter is in the list: nothing after it wins
+    std::uint32_t closer;     // kNone while every entry so far has a service filter
+    std::uint32_t keyOffset;  // the key in texts_
+    std::uint32_t keyLength;
   };
-  using Map = std::unordered_map<std::string_view, Slot>;
-  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-  std::string_view Keep(std::string_view text);
-  void AddCandidate(Map& map, std::string_view key, const AnruferNamen& entry, std::uint32_t pos);
+  // Key text -> index into slots_, with open addressing over a power-of-two table.
+  class Table {
+   public:
+    void Clear();
+    void Reserve(std::size_t keys);
+    bool Empty() const { return used_ == 0; }
+    // The slot of key, or kNone.
+    std::uint32_t Find(std::string_view key, std::uint32_t hash, const CallerIndex& index) const;
+    // The slot of key; a new key gets the slot number next (inserted is then set).
+    std::uint32_t Insert(std::string_view key, std::uint32_t hash, std::uint32_t next,
+                         const CallerIndex& index, bool* inserted);
+    // Asks the processor to fetch the bucket where a key with this hash starts its search.
+    void Prefetch(std::uint32_t hash) const;
+
+   private:
+    struct Bucket {
+      std::uint32_t hash;
+      std::uint32_t slot;  // kNone: bucket free
+    };
+    void Rehash(std::size_t buckets);
+    std::vector<Bucket> buckets_;
+    std::size_t used_ = 0;
+  };
+
+  // Where an entry goes: its whole text and its key, both in texts_, and the key's table.
+  struct Placement {
+    std::uint32_t textOffset;
+    std::uint32_t textLength;
+    std::uint32_t keyOffset;
+    std::uint32_t keyLength;
+    Table* table;
+    std::uint32_t hash;
+  };
+  // Keeps the entry's text in texts_ and works out its key (the leading-'0' rule, the prefix
+  // before a '*').
+  Placement Place(const AnruferNamen& entry);
+  void Insert(const Placement& where, const AnruferNamen& entry, std::uint32_t pos);
+
+  bool KeyIs(const Slot& slot, std::string_view key) const;
   // Smallest position below best in the slot's list whose filters fit the call.
   std::uint32_t FirstFit(const Slot& slot, std::int32_t service, std::int32_t addService,
                          std::uint32_t best) const;
 
-  std::deque<std::string> keys_;  // the key texts; the maps view into them
-  Map prefixes_;
-  Map exacts_;
-  std::unordered_map<std::string_view, std::uint32_t> texts_;  // raw pattern -> first position
+  std::string texts_;  // every indexed pattern's text, one after the other
+  Table prefixes_;     // '*' prefix -> slot
+  Table exacts_;       // exact number -> slot
+  std::vector<Slot> slots_;
   std::vector<Candidate> candidates_;
   std::uint32_t prefixLengths_ = 0;  // bit L: some '*' pattern has a prefix of L characters
   bool longPrefix_ = false;          // some prefix is 32 characters or longer

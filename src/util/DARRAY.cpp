@@ -28,6 +28,7 @@ void*& vptrDynaArray::At(uint32_t pos) {
 }
 
 void vptrDynaArray::Grow(uint32_t n) {
+  if (n < nKapazitaet && pSlots != nullptr) return;  // reachable already
   uint32_t neu = nAnzahl + static_cast<uint32_t>(nWachstum);
   if (n + 1 > neu) neu = n + 1;
   if (pSlots == nullptr) {
@@ -135,6 +136,12 @@ void*& PtrDynaArray::ElementAt(uint32_t nPos) {
   if (nPos == PointerArray->GetCount()) PointerArray->Add(CreateElement(nullptr));
   return PointerArray->At(nPos);
 }
+
+void PtrDynaArray::Reserve(uint32_t count) {
+  if (count > PointerArray->GetCapacity()) PointerArray->Grow(count - 1);
+}
+
+uint32_t PtrDynaArray::GetCapacity() const { return PointerArray->GetCapacity(); }
 
 void PtrDynaArray::Add(const void* source) { PointerArray->Add(CreateElement(source)); }
 
