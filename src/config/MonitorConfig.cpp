@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "app/SmallFile.h"
 #include "app/SmallFileOs.h"
@@ -175,24 +176,32 @@ void MonitorConfig::SetDefaults() {
 void MonitorConfig::Load() {
   // The reader works on the whole file: a line longer than it takes must not turn into
   // further lines, nor end the reading early.
-  std::string data;
   int error = 0;
   const intptr_t h = smallfile_os::Open(Path.c_str(), smallfile_os::Access::Read,
                                         smallfile_os::Disposition::OpenExisting, &error);
   if (h != smallfile_os::kNoHandle) {
-    // Room for the whole file first, so that a large one is not copied at every doubling.
+    // Read straight into a buffer of the file's size (it grows should the file grow while
+    // it is read), so that a large file is neither copied nor its buffer filled first.
     const long end = smallfile_os::Seek(h, 0, 2);
-    if (end > 0) data.reserve(static_cast<std::size_t>(end));
     if (end != 0 && smallfile_os::Seek(h, 0, 0) != 0) unreadable_ = true;
-    char chunk[65536];
+    std::size_t room = end > 0 ? static_cast<std::size_t>(end) + 1 : 65536;
+    std::unique_ptr<char[]> data(new char[room]);
+    std::size_t size = 0;
     while (!unreadable_) {
-      const long got = smallfile_os::Read(h, chunk, sizeof chunk);
+      if (size == room) {
+        std::unique_ptr<char[]> more(new char[room * 2]);
+        std::memcpy(more.get(), data.get(), size);
+        data = std::move(more);
+        room *= 2;
+      }
+      const unsigned want = static_cast<unsigned>(std::min<std::size_t>(room - size, 1u << 30));
+      const long got = smallfile_os::Read(h, data.get() + size, want);
       if (got < 0) unreadable_ = true;
       if (got <= 0) break;
-      data.append(chunk, static_cast<std::size_t>(got));
+      size += static_cast<std::size_t>(got);
     }
     smallfile_os::Close(h);
-    ReadText(data.data(), data.size());
+    ReadText(data.get(), size);
     // The look-up index is built now, not by the first call: with a large directory that
     // call would wait for it.
     Directory.BuildIndex();

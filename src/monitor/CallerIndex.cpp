@@ -53,7 +53,7 @@ void CallerIndex::Table::Clear() {
 
 void CallerIndex::Table::Reserve(std::size_t keys) {
   std::size_t want = 16;
-  while (want < keys * 2) want *= 2;  // at most half full
+  while (want * 3 < keys * 4) want *= 2;  // at most three quarters full
   if (want > buckets_.size()) Rehash(want);
 }
 
@@ -92,7 +92,7 @@ std::uint32_t CallerIndex::Table::Find(std::string_view key, std::uint32_t hash,
 std::uint32_t CallerIndex::Table::Insert(std::string_view key, std::uint32_t hash,
                                          std::uint32_t next, const CallerIndex& index,
                                          bool* inserted) {
-  if ((used_ + 1) * 2 > buckets_.size()) Rehash(buckets_.empty() ? 16 : buckets_.size() * 2);
+  if ((used_ + 1) * 4 > buckets_.size() * 3) Rehash(buckets_.empty() ? 16 : buckets_.size() * 2);
   const std::size_t mask = buckets_.size() - 1;
   std::size_t i = hash & mask;
   for (;; i = (i + 1) & mask) {
@@ -132,7 +132,7 @@ void CallerIndex::Build(AnruferNamenPtrDynaArray& entries) {
   const std::uint32_t count = entries.GetCount();
   // Room for everything first: no table or buffer is copied while the entries go in, and
   // texts_ never moves (every text fits its field).
-  texts_.reserve(static_cast<std::size_t>(count) * sizeof(AnruferNamen::RufNrMuster));
+  texts_.reserve(static_cast<std::size_t>(count) * (sizeof(AnruferNamen::RufNrMuster) + 1));
   exacts_.Reserve(count);
   slots_.reserve(count);
   candidates_.reserve(count);
@@ -152,7 +152,7 @@ void CallerIndex::Build(AnruferNamenPtrDynaArray& entries) {
       next = Place(entries.Item(i + kAhead));
       next.table->Prefetch(next.hash);
     }
-    Insert(here, entries.Item(i), i);
+    Insert(here, entries.Item(i));
   }
 }
 
@@ -160,8 +160,8 @@ CallerIndex::Placement CallerIndex::Place(const AnruferNamen& entry) {
   const std::string_view pattern = FieldText(entry.RufNrMuster, sizeof entry.RufNrMuster);
   Placement p;
   p.textOffset = static_cast<std::uint32_t>(texts_.size());
-  p.textLength = static_cast<std::uint32_t>(pattern.size());
   texts_.append(pattern.data(), pattern.size());
+  texts_.push_back('\0');
 
   std::string_view key = pattern;
   p.keyOffset = p.textOffset;
@@ -186,7 +186,7 @@ CallerIndex::Placement CallerIndex::Place(const AnruferNamen& entry) {
   return p;
 }
 
-void CallerIndex::Insert(const Placement& where, const AnruferNamen& entry, std::uint32_t pos) {
+void CallerIndex::Insert(const Placement& where, const AnruferNamen& entry) {
   const std::string_view key(texts_.data() + where.keyOffset, where.keyLength);
   bool inserted = false;
   const std::uint32_t s = where.table->Insert(
@@ -194,8 +194,7 @@ void CallerIndex::Insert(const Placement& where, const AnruferNamen& entry, std:
   if (inserted) slots_.push_back(Slot{kNone, kNone, kNone, where.keyOffset, where.keyLength});
   Slot& slot = slots_[s];
   const std::uint32_t c = static_cast<std::uint32_t>(candidates_.size());
-  candidates_.push_back(Candidate{pos, entry.Dienst, entry.ZusatzDienst, kNone,
-                                  where.textOffset, where.textLength});
+  candidates_.push_back(Candidate{entry.Dienst, entry.ZusatzDienst, kNone, where.textOffset});
   if (slot.tail == kNone) {
     slot.head = c;
   } else {
@@ -206,15 +205,16 @@ void CallerIndex::Insert(const Placement& where, const AnruferNamen& entry, std:
 }
 
 void CallerIndex::Append(const AnruferNamen& entry, std::uint32_t pos) {
-  Insert(Place(entry), entry, pos);
+  (void)pos;  // always candidates_.size(): the entries come in list order
+  Insert(Place(entry), entry);
 }
 
 std::uint32_t CallerIndex::FirstFit(const Slot& slot, std::int32_t service,
                                     std::int32_t addService, std::uint32_t best) const {
   for (std::uint32_t c = slot.head; c != kNone; c = candidates_[c].next) {
+    if (c >= best) break;  // the list is in position order
     const Candidate& cand = candidates_[c];
-    if (cand.pos >= best) break;  // the list is in position order
-    if (FiltersFit(cand.dienst, cand.zusatzDienst, service, addService)) return cand.pos;
+    if (FiltersFit(cand.dienst, cand.zusatzDienst, service, addService)) return c;
     if (c == slot.closer) break;  // (not reached: the closer fits every call)
   }
   return best;
@@ -251,10 +251,10 @@ int CallerIndex::FindExactText(const char* text) const {
   const std::uint32_t s = table.Find(key, static_cast<std::uint32_t>(HashText(key)), *this);
   if (s == kNone) return -1;
   for (std::uint32_t c = slots_[s].head; c != kNone; c = candidates_[c].next) {
-    const Candidate& cand = candidates_[c];
-    if (cand.textLength == t.size() &&
-        std::memcmp(texts_.data() + cand.textOffset, t.data(), t.size()) == 0) {
-      return static_cast<int>(cand.pos);
+    // Both texts are free of zeros: equal when the stored one ends where t ends.
+    const char* stored = texts_.data() + candidates_[c].textOffset;
+    if (std::strncmp(stored, t.data(), t.size()) == 0 && stored[t.size()] == '\0') {
+      return static_cast<int>(c);
     }
   }
   return -1;

@@ -22,7 +22,7 @@ class CallerIndex {
   void Clear();
   // Indexes every entry of the directory.
   void Build(AnruferNamenPtrDynaArray& entries);
-  // Adds one entry at position pos, which must lie after every indexed entry.
+  // Adds one entry at position pos, which must be the number of entries indexed so far.
   void Append(const AnruferNamen& entry, std::uint32_t pos);
   // Position of the first matching entry, or -1.
   int Find(const char* number, std::int32_t service, std::int32_t addService) const;
@@ -32,14 +32,13 @@ class CallerIndex {
  private:
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-  // One entry of the directory as the index sees it; every entry has one, in list order.
+  // One entry of the directory as the index sees it; every entry has one, in list order, so
+  // that an entry's position is its index in candidates_.
   struct Candidate {
-    std::uint32_t pos;
     std::int32_t dienst;
     std::int32_t zusatzDienst;
     std::uint32_t next;        // the next entry with the same key, kNone at the end
-    std::uint32_t textOffset;  // the entry's whole pattern text in texts_
-    std::uint32_t textLength;
+    std::uint32_t textOffset;  // the entry's whole pattern text in texts_ (zero-terminated)
   };
   // The entries of one key, in list order. A look-up by number stops at the first one
   // without a service filter (closer): every later entry with that key is hidden behind it.
@@ -52,7 +51,8 @@ class CallerIndex {
     std::uint32_t keyLength;
   };
 
-  // Key text -> index into slots_, with open addressing over a power-of-two table.
+  // Key text -> index into slots_, with open addressing over a power-of-two table that is at
+  // most three quarters full.
   class Table {
    public:
     void Clear();
@@ -79,7 +79,6 @@ class CallerIndex {
   // Where an entry goes: its whole text and its key, both in texts_, and the key's table.
   struct Placement {
     std::uint32_t textOffset;
-    std::uint32_t textLength;
     std::uint32_t keyOffset;
     std::uint32_t keyLength;
     Table* table;
@@ -88,14 +87,14 @@ class CallerIndex {
   // Keeps the entry's text in texts_ and works out its key (the leading-'0' rule, the prefix
   // before a '*').
   Placement Place(const AnruferNamen& entry);
-  void Insert(const Placement& where, const AnruferNamen& entry, std::uint32_t pos);
+  void Insert(const Placement& where, const AnruferNamen& entry);
 
   bool KeyIs(const Slot& slot, std::string_view key) const;
   // Smallest position below best in the slot's list whose filters fit the call.
   std::uint32_t FirstFit(const Slot& slot, std::int32_t service, std::int32_t addService,
                          std::uint32_t best) const;
 
-  std::string texts_;  // every indexed pattern's text, one after the other
+  std::string texts_;  // every indexed pattern's text, each with a terminating zero
   Table prefixes_;     // '*' prefix -> slot
   Table exacts_;       // exact number -> slot
   std::vector<Slot> slots_;
