@@ -130,12 +130,15 @@ void CallerIndex::Clear() {
 void CallerIndex::Build(AnruferNamenPtrDynaArray& entries) {
   Clear();
   const std::uint32_t count = entries.GetCount();
-  // Room for everything first: no table or buffer is copied while the entries go in, and
-  // texts_ never moves (every text fits its field).
-  texts_.reserve(static_cast<std::size_t>(count) * (sizeof(AnruferNamen::RufNrMuster) + 1));
-  exacts_.Reserve(count);
-  slots_.reserve(count);
-  candidates_.reserve(count);
+  // Room for everything first, so that no table or buffer is copied while the entries go in
+  // (texts_ never moves: every text fits its field), and room for the callers that calls
+  // add later: the first of them must not wait for the buffers of a large directory to be
+  // copied. Reserved room that is never used costs no memory pages.
+  const std::size_t room = static_cast<std::size_t>(count) + count / 2 + 64;
+  texts_.reserve(room * (sizeof(AnruferNamen::RufNrMuster) + 1));
+  exacts_.Reserve(count + count / 8 + 16);
+  slots_.reserve(room);
+  candidates_.reserve(room);
   // The tables are larger than the processor's caches: each entry's bucket is asked for a
   // few entries ahead, so that the waits for memory overlap instead of adding up.
   constexpr std::uint32_t kAhead = 16;
