@@ -202,6 +202,7 @@ void MonitorConfig::Load() {
     }
     smallfile_os::Close(h);
     ReadText(data.get(), size);
+    data.reset();  // the index's memory may take its place
     // The look-up index is built now, not by the first call: with a large directory that
     // call would wait for it.
     Directory.BuildIndex();
@@ -263,16 +264,18 @@ void MonitorConfig::ReadText(const char* data, std::size_t size) {
 
 void MonitorConfig::ReadLine(const char* line) {
   if (line == nullptr) return;
-  const std::size_t len = std::strlen(line);
+  // At least 3 characters: the first three are not zero (checked in order, so that nothing
+  // beyond the terminator is read).
+  const bool atLeast3 = line[0] != '\0' && line[1] != '\0' && line[2] != '\0';
   switch (line[0]) {
     case '#':
       ReadHashLine(line);
       break;
     case '$':
-      if (len >= 3) ReadDollarLine(line);
+      if (atLeast3) ReadDollarLine(line);
       break;
     case '@':
-      if (len >= 3) ReadOwnNumberLine(line);
+      if (atLeast3) ReadOwnNumberLine(line);
       break;
     default:
       ReadDirectoryLine(line);

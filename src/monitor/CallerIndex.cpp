@@ -137,6 +137,7 @@ void CallerIndex::Build(AnruferNamenPtrDynaArray& entries) {
   const std::size_t room = static_cast<std::size_t>(count) + count / 2 + 64;
   texts_.reserve(room * (sizeof(AnruferNamen::RufNrMuster) + 1));
   exacts_.Reserve(count + count / 8 + 16);
+  prefixes_.Reserve(count / 8 + 16);  // most patterns are exact numbers; this one may grow
   slots_.reserve(room);
   candidates_.reserve(room);
   // The tables are larger than the processor's caches: each entry's bucket is asked for a
