@@ -52,14 +52,13 @@ void CallerIndex::Table::Clear() {
 }
 
 void CallerIndex::Table::Reserve(std::size_t keys) {
-  std::size_t want = 16;
-  while (want * 3 < keys * 4) want *= 2;  // at most three quarters full
+  const std::size_t want = keys + keys / 3 + 16;  // at most three quarters full
   if (want > buckets_.size()) Rehash(want);
 }
 
 void CallerIndex::Table::Prefetch(std::uint32_t hash) const {
 #if defined(__GNUC__)
-  if (!buckets_.empty()) __builtin_prefetch(&buckets_[hash & (buckets_.size() - 1)], 1);
+  if (!buckets_.empty()) __builtin_prefetch(&buckets_[Home(hash)], 1);
 #else
   (void)hash;
 #endif
@@ -68,59 +67,59 @@ void CallerIndex::Table::Prefetch(std::uint32_t hash) const {
 void CallerIndex::Table::Rehash(std::size_t buckets) {
   std::vector<Bucket> old;
   old.swap(buckets_);
-  buckets_.assign(buckets, Bucket{0, kNone});
-  const std::size_t mask = buckets - 1;
+  buckets_.assign(buckets, Bucket{0, kNone, kNone});
   for (const Bucket& b : old) {
-    if (b.slot == kNone) continue;
-    std::size_t i = b.hash & mask;
-    while (buckets_[i].slot != kNone) i = (i + 1) & mask;
+    if (b.head == kNone) continue;
+    std::size_t i = Home(b.hash);
+    while (buckets_[i].head != kNone) i = i + 1 == buckets ? 0 : i + 1;
     buckets_[i] = b;
   }
 }
 
-std::uint32_t CallerIndex::Table::Find(std::string_view key, std::uint32_t hash,
-                                       const CallerIndex& index) const {
-  if (used_ == 0) return kNone;
-  const std::size_t mask = buckets_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+bool CallerIndex::Table::KeyIs(const Bucket& b, std::string_view key,
+                               const CallerIndex& index) const {
+  // The key of the bucket is its first entry's text after the leading-'0' rule, up to the
+  // first '*' (prefixes) or to its end (exact numbers); neither holds a '*' or a zero.
+  const char* t = index.texts_.data() + index.candidates_[b.head].textOffset;
+  if (*t == '0') ++t;
+  if (std::strncmp(t, key.data(), key.size()) != 0) return false;
+  if (!prefixes_) return t[key.size()] == '\0';
+  return t[key.size()] == '*' && key.find('*') == std::string_view::npos;
+}
+
+const CallerIndex::Table::Bucket* CallerIndex::Table::Find(std::string_view key,
+                                                           std::uint32_t hash,
+                                                           const CallerIndex& index) const {
+  if (used_ == 0) return nullptr;
+  const std::size_t n = buckets_.size();
+  for (std::size_t i = Home(hash);; i = i + 1 == n ? 0 : i + 1) {
     const Bucket& b = buckets_[i];
-    if (b.slot == kNone) return kNone;
-    if (b.hash == hash && index.KeyIs(index.slots_[b.slot], key)) return b.slot;
+    if (b.head == kNone) return nullptr;
+    if (b.hash == hash && KeyIs(b, key, index)) return &b;
   }
 }
 
-std::uint32_t CallerIndex::Table::Insert(std::string_view key, std::uint32_t hash,
-                                         std::uint32_t next, const CallerIndex& index,
-                                         bool* inserted) {
+CallerIndex::Table::Bucket& CallerIndex::Table::Insert(std::string_view key, std::uint32_t hash,
+                                                       const CallerIndex& index) {
   if ((used_ + 1) * 4 > buckets_.size() * 3) Rehash(buckets_.empty() ? 16 : buckets_.size() * 2);
-  const std::size_t mask = buckets_.size() - 1;
-  std::size_t i = hash & mask;
-  for (;; i = (i + 1) & mask) {
-    const Bucket& b = buckets_[i];
-    if (b.slot == kNone) break;
-    if (b.hash == hash && index.KeyIs(index.slots_[b.slot], key)) {
-      *inserted = false;
-      return b.slot;
-    }
+  const std::size_t n = buckets_.size();
+  std::size_t i = Home(hash);
+  for (;; i = i + 1 == n ? 0 : i + 1) {
+    Bucket& b = buckets_[i];
+    if (b.head == kNone) break;
+    if (b.hash == hash && KeyIs(b, key, index)) return b;
   }
   ++used_;
-  *inserted = true;
-  buckets_[i] = Bucket{hash, next};
-  return next;
+  buckets_[i] = Bucket{hash, kNone, kNone};
+  return buckets_[i];
 }
 
 // ---------------------------------------------------------------------------------------
 // The index
 
-bool CallerIndex::KeyIs(const Slot& slot, std::string_view key) const {
-  return slot.keyLength == key.size() &&
-         std::memcmp(texts_.data() + slot.keyOffset, key.data(), key.size()) == 0;
-}
-
 void CallerIndex::Clear() {
   prefixes_.Clear();
   exacts_.Clear();
-  slots_.clear();
   candidates_.clear();
   texts_.clear();
   prefixLengths_ = 0;
@@ -130,15 +129,14 @@ void CallerIndex::Clear() {
 void CallerIndex::Build(AnruferNamenPtrDynaArray& entries) {
   Clear();
   const std::uint32_t count = entries.GetCount();
-  // Room for everything first, so that no table or buffer is copied while the entries go in
-  // (texts_ never moves: every text fits its field), and room for the callers that calls
-  // add later: the first of them must not wait for the buffers of a large directory to be
-  // copied. Reserved room that is never used costs no memory pages.
+  // Room for everything first, so that no table or buffer is copied while the entries go
+  // in, and room for the callers that calls add later: the first of them must not wait for
+  // the buffers of a large directory to be copied. Reserved room that is never used costs
+  // no memory pages.
   const std::size_t room = static_cast<std::size_t>(count) + count / 2 + 64;
   texts_.reserve(room * (sizeof(AnruferNamen::RufNrMuster) + 1));
   exacts_.Reserve(count + count / 8 + 16);
   prefixes_.Reserve(count / 8 + 16);  // most patterns are exact numbers; this one may grow
-  slots_.reserve(room);
   candidates_.reserve(room);
   // The tables are larger than the processor's caches: each entry's bucket is asked for a
   // few entries ahead, so that the waits for memory overlap instead of adding up.
@@ -192,20 +190,15 @@ CallerIndex::Placement CallerIndex::Place(const AnruferNamen& entry) {
 
 void CallerIndex::Insert(const Placement& where, const AnruferNamen& entry) {
   const std::string_view key(texts_.data() + where.keyOffset, where.keyLength);
-  bool inserted = false;
-  const std::uint32_t s = where.table->Insert(
-      key, where.hash, static_cast<std::uint32_t>(slots_.size()), *this, &inserted);
-  if (inserted) slots_.push_back(Slot{kNone, kNone, kNone, where.keyOffset, where.keyLength});
-  Slot& slot = slots_[s];
   const std::uint32_t c = static_cast<std::uint32_t>(candidates_.size());
   candidates_.push_back(Candidate{entry.Dienst, entry.ZusatzDienst, kNone, where.textOffset});
-  if (slot.tail == kNone) {
-    slot.head = c;
+  Table::Bucket& b = where.table->Insert(key, where.hash, *this);
+  if (b.head == kNone) {
+    b.head = c;
   } else {
-    candidates_[slot.tail].next = c;
+    candidates_[b.tail].next = c;
   }
-  slot.tail = c;
-  if (entry.Dienst == 0 && slot.closer == kNone) slot.closer = c;
+  b.tail = c;
 }
 
 void CallerIndex::Append(const AnruferNamen& entry, std::uint32_t pos) {
@@ -213,13 +206,13 @@ void CallerIndex::Append(const AnruferNamen& entry, std::uint32_t pos) {
   Insert(Place(entry), entry);
 }
 
-std::uint32_t CallerIndex::FirstFit(const Slot& slot, std::int32_t service,
+std::uint32_t CallerIndex::FirstFit(const Table::Bucket& bucket, std::int32_t service,
                                     std::int32_t addService, std::uint32_t best) const {
-  for (std::uint32_t c = slot.head; c != kNone; c = candidates_[c].next) {
+  for (std::uint32_t c = bucket.head; c != kNone; c = candidates_[c].next) {
     if (c >= best) break;  // the list is in position order
     const Candidate& cand = candidates_[c];
+    // An entry without a service filter fits every call: nothing after it is looked at.
     if (FiltersFit(cand.dienst, cand.zusatzDienst, service, addService)) return c;
-    if (c == slot.closer) break;  // (not reached: the closer fits every call)
   }
   return best;
 }
@@ -230,15 +223,15 @@ int CallerIndex::Find(const char* number, std::int32_t service, std::int32_t add
   const std::string_view n(number);
 
   std::uint32_t best = kNone;
-  const std::uint32_t exact = exacts_.Find(n, static_cast<std::uint32_t>(HashText(n)), *this);
-  if (exact != kNone) best = FirstFit(slots_[exact], service, addService, best);
+  if (const Table::Bucket* exact = exacts_.Find(n, static_cast<std::uint32_t>(HashText(n)), *this))
+    best = FirstFit(*exact, service, addService, best);
   if (!prefixes_.Empty()) {
     for (std::size_t len = 0; len <= n.size(); ++len) {
       if (len < 32 ? (prefixLengths_ & (1u << len)) == 0 : !longPrefix_) continue;
       const std::string_view prefix = n.substr(0, len);
-      const std::uint32_t s =
-          prefixes_.Find(prefix, static_cast<std::uint32_t>(HashText(prefix)), *this);
-      if (s != kNone) best = FirstFit(slots_[s], service, addService, best);
+      if (const Table::Bucket* b =
+              prefixes_.Find(prefix, static_cast<std::uint32_t>(HashText(prefix)), *this))
+        best = FirstFit(*b, service, addService, best);
     }
   }
   return best == kNone ? -1 : static_cast<int>(best);
@@ -252,9 +245,9 @@ int CallerIndex::FindExactText(const char* text) const {
   const std::size_t star = key.find('*');
   const Table& table = star == std::string_view::npos ? exacts_ : prefixes_;
   if (star != std::string_view::npos) key = key.substr(0, star);
-  const std::uint32_t s = table.Find(key, static_cast<std::uint32_t>(HashText(key)), *this);
-  if (s == kNone) return -1;
-  for (std::uint32_t c = slots_[s].head; c != kNone; c = candidates_[c].next) {
+  const Table::Bucket* b = table.Find(key, static_cast<std::uint32_t>(HashText(key)), *this);
+  if (b == nullptr) return -1;
+  for (std::uint32_t c = b->head; c != kNone; c = candidates_[c].next) {
     // Both texts are free of zeros: equal when the stored one ends where t ends.
     const char* stored = texts_.data() + candidates_[c].textOffset;
     if (std::strncmp(stored, t.data(), t.size()) == 0 && stored[t.size()] == '\0') {

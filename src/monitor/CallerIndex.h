@@ -40,40 +40,39 @@ class CallerIndex {
     std::uint32_t next;        // the next entry with the same key, kNone at the end
     std::uint32_t textOffset;  // the entry's whole pattern text in texts_ (zero-terminated)
   };
-  // The entries of one key, in list order. A look-up by number stops at the first one
-  // without a service filter (closer): every later entry with that key is hidden behind it.
-  // The exact-text look-up walks the whole list.
-  struct Slot {
-    std::uint32_t head;
-    std::uint32_t tail;
-    std::uint32_t closer;     // kNone while every entry so far has a service filter
-    std::uint32_t keyOffset;  // the key in texts_
-    std::uint32_t keyLength;
-  };
 
-  // Key text -> index into slots_, with open addressing over a power-of-two table that is at
-  // most three quarters full.
+  // Key -> the entries with that key, in list order (a look-up by number ends at the first
+  // one without a service filter: it fits every call; the exact-text look-up walks them
+  // all). Open addressing over a table at most three quarters full; a key's text is that of
+  // its first entry (after the leading-'0' rule, and up to the '*' in the prefix table).
   class Table {
    public:
+    struct Bucket {
+      std::uint32_t hash;
+      std::uint32_t head;  // first entry; kNone: bucket free
+      std::uint32_t tail;  // last entry
+    };
+    explicit Table(bool prefixes) : prefixes_(prefixes) {}
     void Clear();
     void Reserve(std::size_t keys);
     bool Empty() const { return used_ == 0; }
-    // The slot of key, or kNone.
-    std::uint32_t Find(std::string_view key, std::uint32_t hash, const CallerIndex& index) const;
-    // The slot of key; a new key gets the slot number next (inserted is then set).
-    std::uint32_t Insert(std::string_view key, std::uint32_t hash, std::uint32_t next,
-                         const CallerIndex& index, bool* inserted);
+    // The bucket of key, or null.
+    const Bucket* Find(std::string_view key, std::uint32_t hash, const CallerIndex& index) const;
+    // The bucket of key; a new key's bucket has no entries yet (head kNone) and must get one
+    // before the next call. Valid until the next Insert.
+    Bucket& Insert(std::string_view key, std::uint32_t hash, const CallerIndex& index);
     // Asks the processor to fetch the bucket where a key with this hash starts its search.
     void Prefetch(std::uint32_t hash) const;
 
    private:
-    struct Bucket {
-      std::uint32_t hash;
-      std::uint32_t slot;  // kNone: bucket free
-    };
+    std::size_t Home(std::uint32_t hash) const {
+      return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * buckets_.size()) >> 32);
+    }
+    bool KeyIs(const Bucket& b, std::string_view key, const CallerIndex& index) const;
     void Rehash(std::size_t buckets);
     std::vector<Bucket> buckets_;
     std::size_t used_ = 0;
+    bool prefixes_;
   };
 
   // Where an entry goes: its whole text and its key, both in texts_, and the key's table.
@@ -89,15 +88,13 @@ class CallerIndex {
   Placement Place(const AnruferNamen& entry);
   void Insert(const Placement& where, const AnruferNamen& entry);
 
-  bool KeyIs(const Slot& slot, std::string_view key) const;
-  // Smallest position below best in the slot's list whose filters fit the call.
-  std::uint32_t FirstFit(const Slot& slot, std::int32_t service, std::int32_t addService,
-                         std::uint32_t best) const;
+  // Smallest position below best in the bucket's list whose filters fit the call.
+  std::uint32_t FirstFit(const Table::Bucket& bucket, std::int32_t service,
+                         std::int32_t addService, std::uint32_t best) const;
 
   std::string texts_;  // every indexed pattern's text, each with a terminating zero
-  Table prefixes_;     // '*' prefix -> slot
-  Table exacts_;       // exact number -> slot
-  std::vector<Slot> slots_;
+  Table prefixes_{true};   // '*' prefix -> entries
+  Table exacts_{false};    // exact number -> entries
   std::vector<Candidate> candidates_;
   std::uint32_t prefixLengths_ = 0;  // bit L: some '*' pattern has a prefix of L characters
   bool longPrefix_ = false;          // some prefix is 32 characters or longer
