@@ -98,6 +98,7 @@ PtrDynaArray& PtrDynaArray::operator=(const PtrDynaArray& other) {
   nFillByte = other.nFillByte;
   nElementSize = other.nElementSize;
   const uint32_t count = other.GetCount();
+  Reserve(count);  // one slot buffer for the copy of a long list, not one per ten records
   for (uint32_t i = 0; i < count; ++i) {
     void* record = ElementAt(i);
     std::memcpy(record, other.PointerArray->At(i), nElementSize);

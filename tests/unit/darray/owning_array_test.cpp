@@ -146,6 +146,7 @@ TEST(OwningArray, AssignmentCopiesEveryRecord) {
   dst.Add(R("old", -1));
   dst = src;
   ASSERT_EQ(dst.GetCount(), 15u);
+  EXPECT_EQ(dst.GetCapacity(), 15u) << "the copy makes its room once";
   for (uint32_t i = 0; i < 15; ++i) {
     EXPECT_EQ(dst[i].value, static_cast<int32_t>(i));
     EXPECT_NE(dst.GetAt(i), src.GetAt(i));
