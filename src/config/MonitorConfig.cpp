@@ -104,8 +104,10 @@ MonitorConfig::MonitorConfig() {
   Directory.SetChangedFlag(&Changed);
 }
 
-MonitorConfig::MonitorConfig(const std::string& programDir) : MonitorConfig() {
+MonitorConfig::MonitorConfig(const std::string& programDir, DirectoryLoad directory)
+    : MonitorConfig() {
   Path = programDir + "Klingo.dat";
+  directoryLoad_ = directory;
   Load();
 }
 
@@ -201,11 +203,24 @@ void MonitorConfig::Load() {
       size += static_cast<std::size_t>(got);
     }
     smallfile_os::Close(h);
-    ReadText(data.get(), size);
-    data.reset();  // the index's memory may take its place
-    // The look-up index is built now, not by the first call: with a large directory that
-    // call would wait for it.
-    Directory.BuildIndex();
+    const std::uint32_t directoryLines =
+        ReadLines(data.get(), size, directoryLoad_ == DirectoryLoad::Later ? Lines::Settings : Lines::All);
+    if (directoryLoad_ == DirectoryLoad::Later && directoryLines > 0 && !PreviousForm) {
+      // The entries are read from the file's bytes when the directory is first used; the
+      // look-up index comes with them, so that no call waits for it.
+      std::shared_ptr<char> text(data.release(), std::default_delete<char[]>());
+      Directory.FillLater([this, text, size](CallerDirectory& directory) {
+        ReadLines(text.get(), size, Lines::Directory);
+        directory.BuildIndex();
+      });
+    } else {
+      if (directoryLoad_ == DirectoryLoad::Later && directoryLines > 0)
+        ReadLines(data.get(), size, Lines::Directory);  // the migration needs them now
+      data.reset();  // the index's memory may take its place
+      // The look-up index is built now, not by the first call: with a large directory that
+      // call would wait for it.
+      Directory.BuildIndex();
+    }
   } else {
     // Missing is a first start; there but not readable is not (see SaveConfig).
     int ignored = 0;
@@ -237,11 +252,16 @@ void CountLines(const char* data, std::size_t size, std::uint32_t* lines,
 }  // namespace
 
 void MonitorConfig::ReadText(const char* data, std::size_t size) {
+  ReadLines(data, size, Lines::All);
+}
+
+std::uint32_t MonitorConfig::ReadLines(const char* data, std::size_t size, Lines which) {
   std::uint32_t lines = 0, atLines = 0;
   CountLines(data, size, &lines, &atLines);
-  Directory.Reserve(Directory.GetCount() + lines);
-  OwnNumbers.Reserve(OwnNumbers.GetCount() + atLines);
+  if (which != Lines::Settings) Directory.Reserve(Directory.GetCount() + lines);
+  if (which != Lines::Directory) OwnNumbers.Reserve(OwnNumbers.GetCount() + atLines);
 
+  std::uint32_t directoryLines = 0;
   char line[kMaxLine + 1];
   const char* const stop = data + size;
   const char* p = data;
@@ -251,15 +271,25 @@ void MonitorConfig::ReadText(const char* data, std::size_t size) {
     const char* end = lf != nullptr ? lf : stop;
     if (const void* cr = std::memchr(p, '\r', end - p)) end = static_cast<const char*>(cr);
     const std::size_t length = static_cast<std::size_t>(end - p);
-    if (length == 0) return;  // an empty line ends the reading
+    if (length == 0) break;  // an empty line ends the reading
     const std::size_t kept = length < kMaxLine ? length : kMaxLine;  // the rest is dropped
     std::memcpy(line, p, kept);
     line[kept] = '\0';
-    ReadLine(line);
-    if (end == stop) return;
+    if (line[0] == '#' || line[0] == '$' || line[0] == '@') {
+      if (which != Lines::Directory) ReadLine(line);
+    } else if (which != Lines::Settings) {
+      ReadLine(line);
+      ++directoryLines;
+    } else if (const char* bar = std::strchr(line, '|')) {
+      // Read later; but the previous version's form (number '|' name) is known now.
+      ++directoryLines;
+      if (std::strchr(bar + 1, '|') == nullptr) PreviousForm = true;
+    }
+    if (end == stop) break;
     p = end + 1;
     if (*end == '\r' && p < stop) ++p;  // the byte after a CR belongs to the line end
   }
+  return directoryLines;
 }
 
 void MonitorConfig::ReadLine(const char* line) {

@@ -538,6 +538,67 @@ TEST_F(ConfigFile, LargeFileReadsLikeItsLinesOneByOne) {
   EXPECT_EQ(nullptr, FindCaller(loaded.Directory, "0999", 1, 0));
 }
 
+// The program's start reads the directory's entries only when it first uses them: every other
+// record at once, the entries then exactly as a load of everything gives them, in front of
+// anything added before that first use.
+TEST_F(ConfigFile, DirectoryReadLaterGivesTheSameEntries) {
+  std::string file = "# 0 0 -1 1 1 1023 1\r\n$N 1\r\n@ 5|Fax|0|0|0|0:00|0:00\r\n";
+  for (int i = 0; i < 300; ++i) file += "0451" + std::to_string(1000 + i) + "|N" + std::to_string(i) + "|0|0|-1\r\n";
+  file += "040*|Hamburg|0|1|-1\r\n$X 0\r\n\r\n0999|after the empty line|0|0|-1\r\n";
+  WriteFile(DatPath(), file);
+
+  MonitorConfig now(Dir());
+  MonitorConfig later(Dir(), MonitorConfig::DirectoryLoad::Later);
+  EXPECT_TRUE(later.Directory.FillPending());
+  EXPECT_EQ(1u, later.Language);  // the settings and own numbers are there at once
+  EXPECT_EQ(0, later.CapiPolling);
+  ASSERT_EQ(1u, later.OwnNumbers.GetCount());
+  EXPECT_STREQ("Fax", later.OwnNumbers.Item(0).KurzBez);
+  EXPECT_FALSE(later.PreviousForm);
+
+  AnruferEintrag call{};
+  std::snprintf(call.RufNr, sizeof call.RufNr, "%s", "0777");
+  std::snprintf(call.Name, sizeof call.Name, "%s", "New");
+  RememberCaller(later.Directory, call);  // the first use: the entries come first
+  EXPECT_FALSE(later.Directory.FillPending());
+  ASSERT_EQ(now.Directory.GetCount() + 1, later.Directory.GetCount());
+  ASSERT_EQ(302u, later.Directory.GetCount());
+  for (unsigned i = 0; i < now.Directory.GetCount(); ++i) {
+    ASSERT_EQ(0, std::memcmp(&now.Directory.GetAt(i), &later.Directory.GetAt(i), sizeof(AnruferNamen)))
+        << "entry " << i;
+  }
+  EXPECT_STREQ("New", later.Directory.GetAt(301).Name);
+  EXPECT_STREQ("Hamburg", FindCaller(later.Directory, "040123", 1, 0)->Name);
+  EXPECT_EQ(1, later.Changed);
+  EXPECT_TRUE(later.SaveConfig());
+  MonitorConfig back(Dir());
+  EXPECT_EQ(302u, back.Directory.GetCount());
+
+  // Nothing read before a save: the save writes every entry all the same.
+  WriteFile(DatPath(), file);
+  {
+    MonitorConfig untouched(Dir(), MonitorConfig::DirectoryLoad::Later);
+    untouched.Changed = 1;
+    EXPECT_TRUE(untouched.SaveConfig());
+  }
+  EXPECT_EQ(301u, MonitorConfig(Dir()).Directory.GetCount());
+}
+
+// A line of the previous version's form among the entries: the migration needs them at the
+// start, so they are read at once, the message shown and the file rewritten as without the
+// later reading.
+TEST_F(ConfigFile, PreviousFormIsMigratedAtOnceAlsoWhenTheDirectoryComesLater) {
+  WriteFile(DatPath(), Fixture("previous.dat"));
+  MonitorConfig cfg(Dir(), MonitorConfig::DirectoryLoad::Later);
+  EXPECT_FALSE(cfg.Directory.FillPending());
+  EXPECT_TRUE(cfg.PreviousForm);
+  EXPECT_EQ(2u, cfg.Directory.GetCount());
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ("Meldung Klingo-Wache", boxes[0].caption);
+  EXPECT_EQ(2u, cfg.Directory.GetCount());
+  EXPECT_NE(std::string::npos, ReadFile(DatPath()).find("\r\n0451123|Meier|0|0|-1\r\n"));
+}
+
 TEST_F(ConfigFile, SaveIntoAMissingDirectoryReportsTheError) {
   MonitorConfig cfg(Dir() + "missing/");
   cfg.Changed = 1;
