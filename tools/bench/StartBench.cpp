@@ -6,7 +6,9 @@
 // For every directory size the program is started RUNS times in a fresh program directory
 // whose Klingo.dat holds that many entries. Per start:
 //  - start -> LISTEN: from CreateProcess to the first LISTEN_REQ in capisim.log, on this
-//    program's clock (the log is read every millisecond);
+//    program's clock (the log is read every millisecond), and on to the LISTEN_CONF the line
+//    queues for the program (shown, not judged: the start reads a large directory between
+//    its LISTEN and the first message it fetches, so that no call waits for it);
 //  - in the log's own times (ms since the line was loaded): the line's load to the LISTEN_REQ;
 //  - then 21 calls from unknown numbers, one every 400 ms: fetch of the CONNECT_IND to the
 //    CONNECT_RESP, and the CONNECT_IND's queueing to the CONNECT_RESP, for the first call and
@@ -61,6 +63,7 @@ std::string DirectoryFile(int entries) {
 
 struct StartFigures {
   double toListen = -1;  // harness clock, ms
+  double toConf = -1;    // to the program's fetch of the LISTEN_CONF, harness clock
   long loadedToListen = -1;  // log times, ms
   long firstFetch = -1, firstQueue = -1;  // the first call
   long laterFetch = -1, laterQueue = -1;  // median of the calls after it
@@ -94,12 +97,12 @@ bool RunOnce(int entries, int run, StartFigures* out) {
   const double t0 = NowMs();
   if (!k.Start(dir, "nolarge", {})) return false;
   // The log is small until the LISTEN: read it every millisecond.
-  std::string listen;
   for (;;) {
     const std::string log = dir.Read("capisim.log");
-    const size_t at = log.find(" name=LISTEN_REQ ");
-    if (at != std::string::npos) {
+    if (out->toListen < 0 && log.find(" name=LISTEN_REQ ") != std::string::npos)
       out->toListen = NowMs() - t0;
+    if (log.find(" name=LISTEN_CONF ") != std::string::npos) {
+      out->toConf = NowMs() - t0;
       break;
     }
     if (NowMs() - t0 > kWait || !k.Running()) return false;
@@ -178,14 +181,14 @@ int main(int argc, char** argv) {
   GetSystemInfo(&si);
   std::printf("start-up: %d runs per directory size (%lu processors)\n", runs,
               si.dwNumberOfProcessors);
-  std::printf("%10s %16s %18s %22s %22s %9s\n", "entries", "start->LISTEN", "line load->LISTEN",
-              "1st call fetch/queue", "later fetch/queue", "answered");
+  std::printf("%10s %16s %12s %18s %22s %22s %9s\n", "entries", "start->LISTEN", "->CONF",
+              "line load->LISTEN", "1st call fetch/queue", "later fetch/queue", "answered");
   std::fflush(stdout);
 
   double empty = -1;
   int bad = 0;
   for (int entries : sizes) {
-    std::vector<double> toListen;
+    std::vector<double> toListen, toConf;
     std::vector<long> loadedToListen, firstFetch, firstQueue, laterFetch, laterQueue;
     int answered = 0, calls = 0;
     for (int r = 0; r < runs; ++r) {
@@ -196,6 +199,7 @@ int main(int argc, char** argv) {
         continue;
       }
       toListen.push_back(f.toListen);
+      toConf.push_back(f.toConf);
       loadedToListen.push_back(f.loadedToListen);
       if (f.firstFetch >= 0) firstFetch.push_back(f.firstFetch);
       if (f.firstQueue >= 0) firstQueue.push_back(f.firstQueue);
@@ -206,8 +210,8 @@ int main(int argc, char** argv) {
     }
     const double start = MedianOf(toListen);
     if (entries == 0) empty = start;
-    std::printf("%10d %13.0f ms %15ld ms %12ld / %4ld ms %12ld / %4ld ms %5d/%d\n", entries, start,
-                MedianOf(loadedToListen), MedianOf(firstFetch), MedianOf(firstQueue),
+    std::printf("%10d %13.0f ms %9.0f ms %15ld ms %12ld / %4ld ms %12ld / %4ld ms %5d/%d\n",
+                entries, start, MedianOf(toConf), MedianOf(loadedToListen), MedianOf(firstFetch), MedianOf(firstQueue),
                 MedianOf(laterFetch), MedianOf(laterQueue), answered, calls);
     if (entries != 0 && empty > 0) {
       const double ratio = start / empty;
