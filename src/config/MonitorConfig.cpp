@@ -232,14 +232,14 @@ void MonitorConfig::Load() {
 namespace {
 
 // Room for the lists a file fills, from a quick look at its bytes: every line ends in a LF
-// or a CR, so the larger count (plus a last line without an end) is enough for the CR LF,
-// LF and CR files the program and editors write; own-number lines begin with '@'. Reserving
-// is only about speed: a list that needs more grows as usual.
+// or a CR, so the count of LFs (of CRs in a file without LFs), plus a last line without an
+// end, is enough for the CR LF, LF and CR files the program and editors write; own-number
+// lines begin with '@'. Reserving is only about speed: a list that needs more grows as usual.
 void CountLines(const char* data, std::size_t size, std::uint32_t* lines,
                 std::uint32_t* atLines) {
-  const std::size_t lf = static_cast<std::size_t>(std::count(data, data + size, '\n'));
-  const std::size_t cr = static_cast<std::size_t>(std::count(data, data + size, '\r'));
-  *lines = static_cast<std::uint32_t>(std::min<std::size_t>(std::max(lf, cr) + 1, 0x7FFFFFFF));
+  std::size_t ends = static_cast<std::size_t>(std::count(data, data + size, '\n'));
+  if (ends == 0) ends = static_cast<std::size_t>(std::count(data, data + size, '\r'));
+  *lines = static_cast<std::uint32_t>(std::min<std::size_t>(ends + 1, 0x7FFFFFFF));
   std::uint32_t at = 0;
   for (const char* p = data; (p = static_cast<const char*>(
                                   std::memchr(p, '@', size - (p - data)))) != nullptr;
@@ -247,6 +247,14 @@ void CountLines(const char* data, std::size_t size, std::uint32_t* lines,
     if (p == data || p[-1] == '\n' || p[-1] == '\r') ++at;
   }
   *atLines = at;
+}
+
+// Copies a line of a few dozen characters: in blocks of 16, then one by one (a general copy
+// costs more to start than such a line takes).
+void CopyShort(char* to, const char* from, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) std::memcpy(to + i, from + i, 16);
+  for (; i < n; ++i) to[i] = from[i];
 }
 
 }  // namespace
@@ -273,7 +281,7 @@ std::uint32_t MonitorConfig::ReadLines(const char* data, std::size_t size, Lines
     const std::size_t length = static_cast<std::size_t>(end - p);
     if (length == 0) break;  // an empty line ends the reading
     const std::size_t kept = length < kMaxLine ? length : kMaxLine;  // the rest is dropped
-    std::memcpy(line, p, kept);
+    CopyShort(line, p, kept);
     line[kept] = '\0';
     if (line[0] == '#' || line[0] == '$' || line[0] == '@') {
       if (which != Lines::Directory) ReadLine(line);

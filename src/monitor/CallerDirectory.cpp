@@ -43,7 +43,7 @@ void CallerDirectory::Add(const AnruferNamen& entry) {
   entries_.Add(entry);
   const std::uint32_t pos = entries_.GetCount() - 1;
   if (indexValid_ && indexedCount_ == pos) {
-    index_->Append(entries_.Item(pos), pos);
+    index_->Append(entries_, pos);
     indexedCount_ = pos + 1;
   } else {
     indexValid_ = false;
@@ -58,11 +58,11 @@ void CallerDirectory::RemoveAll() {
 
 int CallerDirectory::Find(const char* number, std::int32_t service,
                           std::int32_t addService) const {
-  return Index().Find(number, service, addService);
+  return Index().Find(entries_, number, service, addService);
 }
 
 int CallerDirectory::FindExactPattern(const char* text) const {
-  return Index().FindExactText(text);
+  return Index().FindExactText(entries_, text);
 }
 
 const CallerIndex& CallerDirectory::Index() const {
@@ -70,7 +70,7 @@ const CallerIndex& CallerDirectory::Index() const {
   // A change of the count without Edit() (a reference kept from an earlier Edit) is caught
   // here as well; in-place edits of a pattern need a fresh Edit().
   if (!indexValid_ || indexedCount_ != entries_.GetCount()) {
-    index_->Build(const_cast<AnruferNamenPtrDynaArray&>(entries_));
+    index_->Build(entries_);
     indexValid_ = true;
     indexedCount_ = entries_.GetCount();
   }
