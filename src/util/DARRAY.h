@@ -53,7 +53,6 @@ class vptrDynaArray : public DynaArrayBase {
   void Grow(uint32_t n);
 
  protected:
-
   void* pDefault = nullptr;   // written into the slots a growth adds
   void** pSlots = nullptr;    // null until the first access
 };
