@@ -1,5 +1,6 @@
 #include "actions/ActionSettings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -138,6 +139,12 @@ bool ActionSettings::ReadActionText(const char* data, std::size_t size) {
   bool previousForm = false;
   bool first = true;
   std::size_t pos = 0;
+  // Room for every line that may hold an entry, and the reserved entries placed after them:
+  // a long list is then filled without copying its slot buffer again and again.
+  const std::size_t lines = static_cast<std::size_t>(std::count(data, data + size, '\n')) + 1;
+  Actions.Reserve(static_cast<std::uint32_t>(
+      std::min<std::size_t>(Actions.GetCount() + lines + kActionReservedCount, 0x7FFFFFFF)));
+  char line[kEntryLineMax + 1];
   while (pos < size) {
     // One line: up to LF; a CR before the LF belongs to the line end (CR LF on disk).
     std::size_t end = pos;
@@ -148,15 +155,17 @@ bool ActionSettings::ReadActionText(const char* data, std::size_t size) {
     pos = end < size ? end + 1 : end;
     // A zero byte ends the text as it would for the C library's line reader.
     length = strnlen(text, length);
-    std::string line(text, std::min(length, first ? kHeaderLineMax : kEntryLineMax));
+    const std::size_t lineSize = std::min(length, first ? kHeaderLineMax : kEntryLineMax);
+    std::memcpy(line, text, lineSize);
+    line[lineSize] = '\0';
 
     if (first) {
       first = false;
-      if (line.size() > 2 && line[0] == '#') {
+      if (lineSize > 2 && line[0] == '#') {
         std::int32_t* const settings[] = {&IconCallMode,  &InvisibleMode,   &ColorAction,
                                           &ListFlash,     &AnimationTicks,  &ScrollLockLed,
                                           &AllWindowsFlash, &ExtraDisplay};
-        const char* p = line.c_str() + 2;
+        const char* p = line + 2;
         for (unsigned k = 0; k < 9; ++k) {
           // An unreadable value keeps its default; so does a negative tick count, which the
           // alert would never count down to its end (the call would ring on for ever).
@@ -176,22 +185,23 @@ bool ActionSettings::ReadActionText(const char* data, std::size_t size) {
       continue;  // a first line that is not a '#' line is skipped
     }
 
-    const std::size_t bar = line.find('|');
-    if (bar == std::string::npos) continue;
+    const char* const barAt = static_cast<const char*>(std::memchr(line, '|', lineSize));
+    if (barAt == nullptr) continue;
+    const std::size_t bar = static_cast<std::size_t>(barAt - line);
     ActionEintrag entry = {};
     entry.ZusatzDienst = -1;
-    CopyCut(entry.RufNrMuster, sizeof entry.RufNrMuster, line.c_str(), bar, kPatternMax);
-    const std::size_t bar2 = line.find('|', bar + 1);
-    if (bar2 != std::string::npos) {
-      CopyCut(entry.Programm, sizeof entry.Programm, line.c_str() + bar + 1, bar2 - bar - 1,
-              kProgramMax);
-      entry.Dienst = NumberOr0(line.c_str() + bar2 + 1);
-      const std::size_t bar3 = line.find('|', bar2 + 1);
-      if (bar3 != std::string::npos) entry.ZusatzDienst = NumberOr0(line.c_str() + bar3 + 1);
+    CopyCut(entry.RufNrMuster, sizeof entry.RufNrMuster, line, bar, kPatternMax);
+    const char* const bar2 = std::strchr(barAt + 1, '|');
+    if (bar2 != nullptr) {
+      CopyCut(entry.Programm, sizeof entry.Programm, barAt + 1,
+              static_cast<std::size_t>(bar2 - barAt - 1), kProgramMax);
+      entry.Dienst = NumberOr0(bar2 + 1);
+      const char* const bar3 = std::strchr(bar2 + 1, '|');
+      if (bar3 != nullptr) entry.ZusatzDienst = NumberOr0(bar3 + 1);
     } else {
       // The previous version's form: pattern|program.
-      CopyCut(entry.Programm, sizeof entry.Programm, line.c_str() + bar + 1,
-              line.size() - bar - 1, kProgramMax);
+      CopyCut(entry.Programm, sizeof entry.Programm, barAt + 1, lineSize - bar - 1,
+              kProgramMax);
       previousForm = true;
     }
     Actions.Add(entry);

@@ -73,7 +73,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 
   // 5. The configuration.
   InstallSystemSeams();
-  auto config = std::make_unique<MonitorConfig>(ProgramDir);
+  // The directory's entries follow once monitoring has started (MonitorApp).
+  auto config = std::make_unique<MonitorConfig>(ProgramDir, MonitorConfig::DirectoryLoad::Later);
   TheConfig = config.get();
 
   // 6. The language, asked at the first start.

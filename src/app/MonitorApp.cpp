@@ -113,6 +113,9 @@ MonitorApp::MonitorApp(int width, int height)
   // 14. Monitoring starts when a driver is installed; else the timer keeps trying.
   SetMonitorWindow(this);
   if (CapiMonitor::InstalledVersion() != 0) CreateMonitor();
+  // The caller directory of a large Klingo.dat is read now, after the listen request went
+  // out and before any message of the driver is fetched.
+  Config().Directory.BuildIndex();
 
   // 15. D-Info, when it is to run with the monitor (its messages wait for the timer's try).
   // It is started, not waited for: the timer connects once it is there.

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "app/SmallFile.h"
 #include "app/SmallFileOs.h"
@@ -103,8 +104,10 @@ MonitorConfig::MonitorConfig() {
   Directory.SetChangedFlag(&Changed);
 }
 
-MonitorConfig::MonitorConfig(const std::string& programDir) : MonitorConfig() {
+MonitorConfig::MonitorConfig(const std::string& programDir, DirectoryLoad directory)
+    : MonitorConfig() {
   Path = programDir + "Klingo.dat";
+  directoryLoad_ = directory;
   Load();
 }
 
@@ -176,23 +179,49 @@ void MonitorConfig::SetDefaults() {
 void MonitorConfig::Load() {
   // The reader works on the whole file: a line longer than it takes must not turn into
   // further lines, nor end the reading early.
-  std::string data;
   int error = 0;
   const intptr_t h = smallfile_os::Open(Path.c_str(), smallfile_os::Access::Read,
                                         smallfile_os::Disposition::OpenExisting, &error);
   if (h != smallfile_os::kNoHandle) {
-    char chunk[65536];
-    for (;;) {
-      const long got = smallfile_os::Read(h, chunk, sizeof chunk);
+    // Read straight into a buffer of the file's size (it grows should the file grow while
+    // it is read), so that a large file is neither copied nor its buffer filled first.
+    const long end = smallfile_os::Seek(h, 0, 2);
+    if (end != 0 && smallfile_os::Seek(h, 0, 0) != 0) unreadable_ = true;
+    std::size_t room = end > 0 ? static_cast<std::size_t>(end) + 1 : 65536;
+    std::unique_ptr<char[]> data(new char[room]);
+    std::size_t size = 0;
+    while (!unreadable_) {
+      if (size == room) {
+        std::unique_ptr<char[]> more(new char[room * 2]);
+        std::memcpy(more.get(), data.get(), size);
+        data = std::move(more);
+        room *= 2;
+      }
+      const unsigned want = static_cast<unsigned>(std::min<std::size_t>(room - size, 1u << 30));
+      const long got = smallfile_os::Read(h, data.get() + size, want);
       if (got < 0) unreadable_ = true;
       if (got <= 0) break;
-      data.append(chunk, static_cast<std::size_t>(got));
+      size += static_cast<std::size_t>(got);
     }
     smallfile_os::Close(h);
-    ReadText(data.data(), data.size());
-    // The look-up index is built now, not by the first call: with a large directory that
-    // call would wait for it.
-    Directory.BuildIndex();
+    const std::uint32_t directoryLines =
+        ReadLines(data.get(), size, directoryLoad_ == DirectoryLoad::Later ? Lines::Settings : Lines::All);
+    if (directoryLoad_ == DirectoryLoad::Later && directoryLines > 0 && !PreviousForm) {
+      // The entries are read from the file's bytes when the directory is first used; the
+      // look-up index comes with them, so that no call waits for it.
+      std::shared_ptr<char> text(data.release(), std::default_delete<char[]>());
+      Directory.FillLater([this, text, size](CallerDirectory& directory) {
+        ReadLines(text.get(), size, Lines::Directory);
+        directory.BuildIndex();
+      });
+    } else {
+      if (directoryLoad_ == DirectoryLoad::Later && directoryLines > 0)
+        ReadLines(data.get(), size, Lines::Directory);  // the migration needs them now
+      data.reset();  // the index's memory may take its place
+      // The look-up index is built now, not by the first call: with a large directory that
+      // call would wait for it.
+      Directory.BuildIndex();
+    }
   } else {
     // Missing is a first start; there but not readable is not (see SaveConfig).
     int ignored = 0;
@@ -201,44 +230,91 @@ void MonitorConfig::Load() {
   FinishLoad();
 }
 
-void MonitorConfig::ReadText(const char* data, std::size_t size) {
-  std::string line;
-  line.reserve(kMaxLine);
-  std::size_t i = 0;
-  while (i < size) {
-    line.clear();
-    bool ended = false;
-    while (i < size) {
-      const char c = data[i++];
-      if (c == '\n') {
-        ended = true;
-        break;
-      }
-      if (c == '\r') {
-        if (i < size) ++i;  // the byte after a CR belongs to the line end
-        ended = true;
-        break;
-      }
-      if (line.size() < kMaxLine) line.push_back(c);  // the rest of a long line is dropped
-    }
-    if (line.empty()) return;  // an empty line ends the reading
-    ReadLine(line.c_str());
-    if (!ended) return;
+namespace {
+
+// Room for the lists a file fills, from a quick look at its bytes: every line ends in a LF
+// or a CR, so the count of LFs (of CRs in a file without LFs), plus a last line without an
+// end, is enough for the CR LF, LF and CR files the program and editors write; own-number
+// lines begin with '@'. Reserving is only about speed: a list that needs more grows as usual.
+void CountLines(const char* data, std::size_t size, std::uint32_t* lines,
+                std::uint32_t* atLines) {
+  std::size_t ends = static_cast<std::size_t>(std::count(data, data + size, '\n'));
+  if (ends == 0) ends = static_cast<std::size_t>(std::count(data, data + size, '\r'));
+  *lines = static_cast<std::uint32_t>(std::min<std::size_t>(ends + 1, 0x7FFFFFFF));
+  std::uint32_t at = 0;
+  for (const char* p = data; (p = static_cast<const char*>(
+                                  std::memchr(p, '@', size - (p - data)))) != nullptr;
+       ++p) {
+    if (p == data || p[-1] == '\n' || p[-1] == '\r') ++at;
   }
+  *atLines = at;
+}
+
+// Copies a line of a few dozen characters: in blocks of 16, then one by one (a general copy
+// costs more to start than such a line takes).
+void CopyShort(char* to, const char* from, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) std::memcpy(to + i, from + i, 16);
+  for (; i < n; ++i) to[i] = from[i];
+}
+
+}  // namespace
+
+void MonitorConfig::ReadText(const char* data, std::size_t size) {
+  ReadLines(data, size, Lines::All);
+}
+
+std::uint32_t MonitorConfig::ReadLines(const char* data, std::size_t size, Lines which) {
+  std::uint32_t lines = 0, atLines = 0;
+  CountLines(data, size, &lines, &atLines);
+  if (which != Lines::Settings) Directory.Reserve(Directory.GetCount() + lines);
+  if (which != Lines::Directory) OwnNumbers.Reserve(OwnNumbers.GetCount() + atLines);
+
+  std::uint32_t directoryLines = 0;
+  char line[kMaxLine + 1];
+  const char* const stop = data + size;
+  const char* p = data;
+  while (p < stop) {
+    // The line ends at the first LF or CR.
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', stop - p));
+    const char* end = lf != nullptr ? lf : stop;
+    if (const void* cr = std::memchr(p, '\r', end - p)) end = static_cast<const char*>(cr);
+    const std::size_t length = static_cast<std::size_t>(end - p);
+    if (length == 0) break;  // an empty line ends the reading
+    const std::size_t kept = length < kMaxLine ? length : kMaxLine;  // the rest is dropped
+    CopyShort(line, p, kept);
+    line[kept] = '\0';
+    if (line[0] == '#' || line[0] == '$' || line[0] == '@') {
+      if (which != Lines::Directory) ReadLine(line);
+    } else if (which != Lines::Settings) {
+      ReadLine(line);
+      ++directoryLines;
+    } else if (const char* bar = std::strchr(line, '|')) {
+      // Read later; but the previous version's form (number '|' name) is known now.
+      ++directoryLines;
+      if (std::strchr(bar + 1, '|') == nullptr) PreviousForm = true;
+    }
+    if (end == stop) break;
+    p = end + 1;
+    if (*end == '\r' && p < stop) ++p;  // the byte after a CR belongs to the line end
+  }
+  return directoryLines;
 }
 
 void MonitorConfig::ReadLine(const char* line) {
   if (line == nullptr) return;
-  const std::size_t len = std::strlen(line);
+  // At least 3 characters: the first three are not zero (checked in order, so that nothing
+  // beyond the terminator is read).
+  const bool atLeast3 = line[0] != '\0' && line[1] != '\0' && line[2] != '\0';
   switch (line[0]) {
     case '#':
       ReadHashLine(line);
       break;
     case '$':
-      if (len >= 3) ReadDollarLine(line);
+      if (atLeast3) ReadDollarLine(line);
       break;
     case '@':
-      if (len >= 3) ReadOwnNumberLine(line);
+      if (atLeast3) ReadOwnNumberLine(line);
       break;
     default:
       ReadDirectoryLine(line);

@@ -52,9 +52,15 @@ class MonitorConfig {
   // Defaults only; no file (Path stays empty, SaveConfig then does nothing but clear
   // Changed).
   MonitorConfig();
+  // When the directory's entries are read: with the rest of the file, or (the program's
+  // start) once the directory is first used, so that a large directory does not delay the
+  // start of monitoring. Later reads every other record at once, and also the entries when a
+  // line of the previous version's form is among them (the migration needs them at once).
+  enum class DirectoryLoad { Now, Later };
   // Defaults, then Path = programDir + "Klingo.dat" and Load(). programDir ends in the
   // separator (the entry routine computes it).
-  explicit MonitorConfig(const std::string& programDir);
+  explicit MonitorConfig(const std::string& programDir,
+                         DirectoryLoad directory = DirectoryLoad::Now);
   MonitorConfig(const MonitorConfig&) = delete;
   MonitorConfig& operator=(const MonitorConfig&) = delete;
   ~MonitorConfig();  // no save
@@ -164,6 +170,11 @@ class MonitorConfig {
   void ReadDollarLine(const char* line);
   void ReadOwnNumberLine(const char* line);
   void ReadDirectoryLine(const char* line);
+  // Which lines ReadLines reads: all, all but the directory's (those are only looked at:
+  // counted, and the previous version's form noted), or only the directory's.
+  enum class Lines { All, Settings, Directory };
+  // Returns the number of directory lines seen.
+  std::uint32_t ReadLines(const char* data, std::size_t size, Lines which);
   void ReportSaveError();  // texts 2400-2403 under caption 107, over the main window
 
   // The window position of the previous version's '#' line (state -1 = none).
@@ -172,6 +183,7 @@ class MonitorConfig {
   std::int32_t legacyState_;
   bool unreadable_;  // Klingo.dat was there at start but could not be read
   bool saveFailureShown_ = false;  // the failure of this spell was shown
+  DirectoryLoad directoryLoad_ = DirectoryLoad::Now;
 };
 
 // The process-wide configuration (see above); null when none is set.

@@ -10,26 +10,41 @@ CallerDirectory::CallerDirectory() : index_(new CallerIndex) {}
 CallerDirectory::~CallerDirectory() = default;
 
 CallerDirectory::CallerDirectory(const CallerDirectory& other)
-    : entries_(other.entries_), index_(new CallerIndex) {}
+    : entries_(other.Entries()), index_(new CallerIndex) {}
 
 CallerDirectory& CallerDirectory::operator=(const CallerDirectory& other) {
   if (this != &other) {
-    entries_ = other.entries_;
+    pending_ = nullptr;  // replaced by the other's entries
+    entries_ = other.Entries();
     indexValid_ = false;
   }
   return *this;
 }
 
+void CallerDirectory::FillLater(std::function<void(CallerDirectory&)> fill) {
+  Complete();  // an earlier fill comes first
+  pending_ = std::move(fill);
+}
+
+void CallerDirectory::RunFill() const {
+  // Taken out first: the fill adds through the ordinary calls, which must not run it again.
+  std::function<void(CallerDirectory&)> fill = std::move(pending_);
+  pending_ = nullptr;
+  fill(const_cast<CallerDirectory&>(*this));
+}
+
 AnruferNamenPtrDynaArray& CallerDirectory::Edit() {
+  Complete();
   indexValid_ = false;
   return entries_;
 }
 
 void CallerDirectory::Add(const AnruferNamen& entry) {
+  Complete();
   entries_.Add(entry);
   const std::uint32_t pos = entries_.GetCount() - 1;
   if (indexValid_ && indexedCount_ == pos) {
-    index_->Append(entries_.Item(pos), pos);
+    index_->Append(entries_, pos);
     indexedCount_ = pos + 1;
   } else {
     indexValid_ = false;
@@ -37,24 +52,26 @@ void CallerDirectory::Add(const AnruferNamen& entry) {
 }
 
 void CallerDirectory::RemoveAll() {
+  pending_ = nullptr;
   entries_.RemoveAll();
   indexValid_ = false;
 }
 
 int CallerDirectory::Find(const char* number, std::int32_t service,
                           std::int32_t addService) const {
-  return Index().Find(number, service, addService);
+  return Index().Find(entries_, number, service, addService);
 }
 
 int CallerDirectory::FindExactPattern(const char* text) const {
-  return Index().FindExactText(text);
+  return Index().FindExactText(entries_, text);
 }
 
 const CallerIndex& CallerDirectory::Index() const {
+  Complete();
   // A change of the count without Edit() (a reference kept from an earlier Edit) is caught
   // here as well; in-place edits of a pattern need a fresh Edit().
   if (!indexValid_ || indexedCount_ != entries_.GetCount()) {
-    index_->Build(const_cast<AnruferNamenPtrDynaArray&>(entries_));
+    index_->Build(entries_);
     indexValid_ = true;
     indexedCount_ = entries_.GetCount();
   }

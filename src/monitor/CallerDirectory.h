@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "monitor/AnruferEintrag.h"
@@ -20,12 +21,25 @@ class CallerDirectory {
   CallerDirectory& operator=(const CallerDirectory& other);
 
   // Read access in list order.
-  const AnruferNamenPtrDynaArray& Entries() const { return entries_; }
-  unsigned GetCount() const { return entries_.GetCount(); }
+  const AnruferNamenPtrDynaArray& Entries() const {
+    Complete();
+    return entries_;
+  }
+  unsigned GetCount() const {
+    Complete();
+    return entries_.GetCount();
+  }
   // Requires n < GetCount().
   const AnruferNamen& GetAt(unsigned n) const {
+    Complete();
     return const_cast<AnruferNamenPtrDynaArray&>(entries_).Item(n);
   }
+
+  // The entries of a large file may come later than the rest of the file (the program's
+  // start reads them once it listens for calls): fill then adds them, and runs before
+  // anything else reads or changes the directory. RemoveAll drops a fill still waiting.
+  void FillLater(std::function<void(CallerDirectory&)> fill);
+  bool FillPending() const { return static_cast<bool>(pending_); }
 
   // Write access for the editing dialogs: every change made through the returned array
   // (insert, remove, edit a pattern or a filter in place) is seen by the next look-up, which
@@ -36,13 +50,20 @@ class CallerDirectory {
   // Appends a copy (the usual change: a new caller); keeps the index without a rebuild.
   void Add(const AnruferNamen& entry);
   void RemoveAll();
+  // Room for count entries in all, for a reader that has counted its lines: the slot buffer
+  // is then not copied while they are added (the index is built once after them).
+  void Reserve(unsigned count) {
+    Complete();
+    entries_.Reserve(count);
+  }
 
   // Position of the first entry that matches (MatchNumber with the entry's pattern and
   // filters), or -1.
   int Find(const char* number, std::int32_t service, std::int32_t addService) const;
   // Position of the first entry whose pattern equals text as plain text, or -1.
   int FindExactPattern(const char* text) const;
-  // Builds the look-up index now (it is otherwise built by the first look-up after a change).
+  // Builds the look-up index now (it is otherwise built by the first look-up after a change),
+  // after a waiting fill.
   void BuildIndex() const { Index(); }
 
   // Where RememberCaller marks the configuration changed; null = nowhere (MonitorConfig
@@ -54,12 +75,17 @@ class CallerDirectory {
 
  private:
   const CallerIndex& Index() const;  // rebuilt here when the entries changed
+  void Complete() const {
+    if (pending_) RunFill();
+  }
+  void RunFill() const;
 
   AnruferNamenPtrDynaArray entries_;
   std::int32_t* changed_ = nullptr;  // not owned
   mutable std::unique_ptr<CallerIndex> index_;
   mutable bool indexValid_ = false;
   mutable std::uint32_t indexedCount_ = 0;  // entries the index covers
+  mutable std::function<void(CallerDirectory&)> pending_;  // see FillLater
 };
 
 // The first matching entry or null.

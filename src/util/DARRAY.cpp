@@ -28,6 +28,7 @@ void*& vptrDynaArray::At(uint32_t pos) {
 }
 
 void vptrDynaArray::Grow(uint32_t n) {
+  if (n < nKapazitaet && pSlots != nullptr) return;  // reachable already
   uint32_t neu = nAnzahl + static_cast<uint32_t>(nWachstum);
   if (n + 1 > neu) neu = n + 1;
   if (pSlots == nullptr) {
@@ -97,6 +98,7 @@ PtrDynaArray& PtrDynaArray::operator=(const PtrDynaArray& other) {
   nFillByte = other.nFillByte;
   nElementSize = other.nElementSize;
   const uint32_t count = other.GetCount();
+  Reserve(count);  // one slot buffer for the copy of a long list, not one per ten records
   for (uint32_t i = 0; i < count; ++i) {
     void* record = ElementAt(i);
     std::memcpy(record, other.PointerArray->At(i), nElementSize);
@@ -135,6 +137,12 @@ void*& PtrDynaArray::ElementAt(uint32_t nPos) {
   if (nPos == PointerArray->GetCount()) PointerArray->Add(CreateElement(nullptr));
   return PointerArray->At(nPos);
 }
+
+void PtrDynaArray::Reserve(uint32_t count) {
+  if (count > PointerArray->GetCapacity()) PointerArray->Grow(count - 1);
+}
+
+uint32_t PtrDynaArray::GetCapacity() const { return PointerArray->GetCapacity(); }
 
 void PtrDynaArray::Add(const void* source) { PointerArray->Add(CreateElement(source)); }
 

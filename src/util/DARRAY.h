@@ -47,10 +47,12 @@ class vptrDynaArray : public DynaArrayBase {
   // Frees the slot buffer; count and capacity become 0.
   void RemoveAll();
 
- protected:
-  // Makes slot n reachable: capacity = max(count + step, n + 1).
+  // Makes slot n reachable: capacity = max(count + step, n + 1). A reader that knows how
+  // many slots it will fill calls it once with the last position, so that the filling
+  // itself never reallocates; a slot already within the capacity changes nothing.
   void Grow(uint32_t n);
 
+ protected:
   void* pDefault = nullptr;   // written into the slots a growth adds
   void** pSlots = nullptr;    // null until the first access
 };
@@ -89,6 +91,11 @@ class PtrDynaArray {
   // Deletes record n; out of range is ignored.
   void RemoveAt(uint32_t n);
   void RemoveAll();
+  // Room for count records in all (the slot array's Grow with the last position), for a
+  // reader that knows or has counted how many it will add: the additions then never copy
+  // the slot buffer. Growth by the fixed step goes on from there; nothing is created.
+  void Reserve(uint32_t count);
+  uint32_t GetCapacity() const;
 
   // Sort(keyCount, order1, offset1, type1, order2, ...): at most four keys. More keys, fewer
   // values than the keys need, or an empty array leave the array as it is.

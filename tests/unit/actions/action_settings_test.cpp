@@ -165,6 +165,30 @@ TEST_F(ActionFileTest, SettingsAndEntriesSurviveASaveAndLoad) {
   EXPECT_EQ(t.WriteActionText(), s.WriteActionText());
 }
 
+// A long list is read with its room reserved first: every entry in file order, the same
+// bytes written back, and no more room than the file's lines and the reserved entries.
+TEST_F(ActionFileTest, LongListReadsWholeAndInOrder) {
+  std::string file = "# 2 0 1 0 24 0 0 0 0\r\n<other calls>||0|0\r\n<unknown>||0|0\r\n"
+                     "<?? ISDN>||0|0\r\n<rejected>||0|0\r\n";
+  for (int i = 0; i < 3000; ++i)
+    file += "0451" + std::to_string(1000 + i) + "|C:\\SOUNDS\\R" + std::to_string(i) +
+            ".WAV|" + std::to_string(i % 8) + "|" + std::to_string(i % 3 - 1) + "\r\n";
+  WriteFile(ActPath(), file);
+  ActionSettings s(dir_, &platform_);
+  ASSERT_EQ(s.Actions.GetCount(), 3004u);
+  // 3005 lines, one more for a last line without its end, and the reserved entries
+  EXPECT_LE(s.Actions.GetCapacity(), 3005u + 1 + 4);
+  for (int i = 0; i < 3000; ++i) {
+    const ActionEintrag& e = s.Actions[4 + i];
+    ASSERT_EQ(std::string(e.RufNrMuster), "0451" + std::to_string(1000 + i)) << i;
+    ASSERT_EQ(std::string(e.Programm), "C:\\SOUNDS\\R" + std::to_string(i) + ".WAV") << i;
+    ASSERT_EQ(e.Dienst, i % 8) << i;
+    ASSERT_EQ(e.ZusatzDienst, i % 3 - 1) << i;
+  }
+  ASSERT_TRUE(s.SaveActions());
+  EXPECT_EQ(ReadFile(ActPath()), file);
+}
+
 TEST_F(ActionFileTest, PreviousFormIsAnnouncedAndRewrittenAtOnce) {
   UseFixture("actions/previous.act");
   ActionSettings s(dir_, &platform_);

@@ -7,8 +7,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/SmallFile.h"
 #include "common/CallerEntries.h"
@@ -507,6 +509,122 @@ TEST_P(UnreadableFile, IsNotReplacedByTheDefaults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableFile, testing::Values("read_fails", "open_fails"));
+
+// A large file is read with the room counted first: every directory entry and own number
+// comes in file order, exactly as when the same lines are read one by one, across the line
+// ends the reader accepts, and the index built at the load finds them.
+TEST_F(ConfigFile, LargeFileReadsLikeItsLinesOneByOne) {
+  std::string file = "# 0 0 -1 1 1 1023 1\r\n$N 1\r\n";
+  std::vector<std::string> lines;
+  for (int i = 0; i < 5000; ++i) {
+    char line[80];
+    if (i % 500 == 7) {
+      std::snprintf(line, sizeof line, "@ %d|Own %d|0|0|0|0:00|0:00", i % 10, i);
+    } else if (i % 10 == 0) {
+      std::snprintf(line, sizeof line, "09%d*|Prefix %d|0|%d|-1", i, i, i % 2);
+    } else {
+      std::snprintf(line, sizeof line, "0451%06d|Name %d|%d|0|%d", i, i, i % 7, i % 3 - 1);
+    }
+    lines.push_back(line);
+    static const char* const kEnds[] = {"\r\n", "\n", "\rX"};  // a CR takes the byte after it
+    file += line;
+    file += kEnds[i % 3];
+  }
+  file += "$X 63";  // the last line without a line end
+  WriteFile(DatPath(), file);
+
+  MonitorConfig loaded(Dir());
+  MonitorConfig oneByOne;
+  oneByOne.ReadLine("# 0 0 -1 1 1 1023 1");
+  oneByOne.ReadLine("$N 1");
+  for (const std::string& line : lines) oneByOne.ReadLine(line.c_str());
+  oneByOne.ReadLine("$X 63");
+
+  ASSERT_EQ(oneByOne.Directory.GetCount(), loaded.Directory.GetCount());
+  ASSERT_EQ(4990u, loaded.Directory.GetCount());
+  for (unsigned i = 0; i < loaded.Directory.GetCount(); ++i) {
+    ASSERT_EQ(0, std::memcmp(&oneByOne.Directory.GetAt(i), &loaded.Directory.GetAt(i),
+                             sizeof(AnruferNamen)))
+        << "entry " << i;
+  }
+  ASSERT_EQ(10u, loaded.OwnNumbers.GetCount());
+  for (unsigned i = 0; i < loaded.OwnNumbers.GetCount(); ++i) {
+    EXPECT_EQ(0, std::memcmp(&oneByOne.OwnNumbers.Item(i), &loaded.OwnNumbers.Item(i),
+                             sizeof(MSNzuKurzBez)))
+        << "own number " << i;
+  }
+  EXPECT_EQ(1u, loaded.Language);
+  EXPECT_EQ(63u & 0x20u ? 1 : 0, loaded.CapiPolling);
+  // The index of the load: an exact number, one found through its '*' prefix, an unknown one.
+  const AnruferNamen* exact = FindCaller(loaded.Directory, "0451004326", 1, 0);
+  const AnruferNamen* prefix = FindCaller(loaded.Directory, "910555", 1, 0);
+  ASSERT_NE(nullptr, exact);
+  ASSERT_NE(nullptr, prefix);
+  EXPECT_STREQ("Name 4326", exact->Name);
+  EXPECT_STREQ("Prefix 10", prefix->Name);  // 0910*
+  EXPECT_EQ(nullptr, FindCaller(loaded.Directory, "0999", 1, 0));
+}
+
+// The program's start reads the directory's entries only when it first uses them: every other
+// record at once, the entries then exactly as a load of everything gives them, in front of
+// anything added before that first use.
+TEST_F(ConfigFile, DirectoryReadLaterGivesTheSameEntries) {
+  std::string file = "# 0 0 -1 1 1 1023 1\r\n$N 1\r\n@ 5|Fax|0|0|0|0:00|0:00\r\n";
+  for (int i = 0; i < 300; ++i) file += "0451" + std::to_string(1000 + i) + "|N" + std::to_string(i) + "|0|0|-1\r\n";
+  file += "040*|Hamburg|0|1|-1\r\n$X 0\r\n\r\n0999|after the empty line|0|0|-1\r\n";
+  WriteFile(DatPath(), file);
+
+  MonitorConfig now(Dir());
+  MonitorConfig later(Dir(), MonitorConfig::DirectoryLoad::Later);
+  EXPECT_TRUE(later.Directory.FillPending());
+  EXPECT_EQ(1u, later.Language);  // the settings and own numbers are there at once
+  EXPECT_EQ(0, later.CapiPolling);
+  ASSERT_EQ(1u, later.OwnNumbers.GetCount());
+  EXPECT_STREQ("Fax", later.OwnNumbers.Item(0).KurzBez);
+  EXPECT_FALSE(later.PreviousForm);
+
+  AnruferEintrag call{};
+  std::snprintf(call.RufNr, sizeof call.RufNr, "%s", "0777");
+  std::snprintf(call.Name, sizeof call.Name, "%s", "New");
+  RememberCaller(later.Directory, call);  // the first use: the entries come first
+  EXPECT_FALSE(later.Directory.FillPending());
+  ASSERT_EQ(now.Directory.GetCount() + 1, later.Directory.GetCount());
+  ASSERT_EQ(302u, later.Directory.GetCount());
+  for (unsigned i = 0; i < now.Directory.GetCount(); ++i) {
+    ASSERT_EQ(0, std::memcmp(&now.Directory.GetAt(i), &later.Directory.GetAt(i), sizeof(AnruferNamen)))
+        << "entry " << i;
+  }
+  EXPECT_STREQ("New", later.Directory.GetAt(301).Name);
+  EXPECT_STREQ("Hamburg", FindCaller(later.Directory, "040123", 1, 0)->Name);
+  EXPECT_EQ(1, later.Changed);
+  EXPECT_TRUE(later.SaveConfig());
+  MonitorConfig back(Dir());
+  EXPECT_EQ(302u, back.Directory.GetCount());
+
+  // Nothing read before a save: the save writes every entry all the same.
+  WriteFile(DatPath(), file);
+  {
+    MonitorConfig untouched(Dir(), MonitorConfig::DirectoryLoad::Later);
+    untouched.Changed = 1;
+    EXPECT_TRUE(untouched.SaveConfig());
+  }
+  EXPECT_EQ(301u, MonitorConfig(Dir()).Directory.GetCount());
+}
+
+// A line of the previous version's form among the entries: the migration needs them at the
+// start, so they are read at once, the message shown and the file rewritten as without the
+// later reading.
+TEST_F(ConfigFile, PreviousFormIsMigratedAtOnceAlsoWhenTheDirectoryComesLater) {
+  WriteFile(DatPath(), Fixture("previous.dat"));
+  MonitorConfig cfg(Dir(), MonitorConfig::DirectoryLoad::Later);
+  EXPECT_FALSE(cfg.Directory.FillPending());
+  EXPECT_TRUE(cfg.PreviousForm);
+  EXPECT_EQ(2u, cfg.Directory.GetCount());
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ("Meldung Klingo-Wache", boxes[0].caption);
+  EXPECT_EQ(2u, cfg.Directory.GetCount());
+  EXPECT_NE(std::string::npos, ReadFile(DatPath()).find("\r\n0451123|Meier|0|0|-1\r\n"));
+}
 
 TEST_F(ConfigFile, SaveIntoAMissingDirectoryReportsTheError) {
   MonitorConfig cfg(Dir() + "missing/");

@@ -87,6 +87,24 @@ TEST(OwningArray, RecordsStayWhereTheyWereAllocated) {
   EXPECT_EQ(a.GetAt(1), first);
 }
 
+TEST(OwningArray, ReserveMakesRoomWithoutRecords) {
+  TypedPtrDynaArray<Rec> a;
+  a.Add(R("a", 1));
+  a.Reserve(30);
+  EXPECT_EQ(a.GetCount(), 1u) << "reserving creates nothing";
+  EXPECT_EQ(a.GetCapacity(), 30u);
+  for (int i = 0; i < 29; ++i) a.Add(R("b", i));
+  EXPECT_EQ(a.GetCapacity(), 30u);
+  a.Reserve(10);  // less than there is room for: nothing changes
+  EXPECT_EQ(a.GetCapacity(), 30u);
+  a.Add(R("c", 0));
+  EXPECT_EQ(a.GetCapacity(), 41u) << "then the fixed step";
+  EXPECT_EQ(a.GetCount(), 31u);
+  EXPECT_STREQ(a[0].name, "a");
+  EXPECT_EQ(a[29].value, 28);
+  EXPECT_STREQ(a[30].name, "c");
+}
+
 TEST(OwningArray, InsertAtPlacesTheCopyOrAppends) {
   struct Case { uint32_t pos; const char* want; };
   const Case cases[] = {
@@ -128,6 +146,7 @@ TEST(OwningArray, AssignmentCopiesEveryRecord) {
   dst.Add(R("old", -1));
   dst = src;
   ASSERT_EQ(dst.GetCount(), 15u);
+  EXPECT_EQ(dst.GetCapacity(), 15u) << "the copy makes its room once";
   for (uint32_t i = 0; i < 15; ++i) {
     EXPECT_EQ(dst[i].value, static_cast<int32_t>(i));
     EXPECT_NE(dst.GetAt(i), src.GetAt(i));

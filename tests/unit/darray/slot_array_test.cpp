@@ -33,6 +33,26 @@ TEST(SlotArray, GrowsByTenSlotsBeyondTheCount) {
   }
 }
 
+// A reader that knows its count makes the room once; growth by the step goes on from there.
+TEST(SlotArray, GrowToAKnownCountThenTheUsualStep) {
+  vptrDynaArray a;
+  a.Grow(99);  // room for positions 0..99
+  EXPECT_EQ(a.GetCapacity(), 100u);
+  EXPECT_EQ(a.GetCount(), 0u) << "growing adds no slot";
+  for (uintptr_t i = 0; i < 100; ++i) a.Add(P(i + 1));
+  EXPECT_EQ(a.GetCapacity(), 100u) << "the appends fit the room";
+  a.Grow(50);  // reachable already: nothing happens
+  EXPECT_EQ(a.GetCapacity(), 100u);
+  a.Add(P(101));
+  EXPECT_EQ(a.GetCapacity(), 111u);
+  ASSERT_EQ(a.GetCount(), 101u);
+  for (uint32_t i = 0; i < 101; ++i) EXPECT_EQ(a.At(i), P(i + 1)) << i;
+  // A small room still gets at least the step.
+  vptrDynaArray b;
+  b.Grow(2);
+  EXPECT_EQ(b.GetCapacity(), 10u);
+}
+
 TEST(SlotArray, GrowthKeepsTheSlotsAndAtCountAppends) {
   vptrDynaArray a;
   EXPECT_EQ(a.GetCapacity(), 0u);

@@ -45,6 +45,12 @@ class Generator {
   std::mt19937 rng_;
 };
 
+int FirstWithText(const CallerDirectory& dir, const std::string& text) {
+  for (unsigned i = 0; i < dir.GetCount(); ++i)
+    if (text == dir.GetAt(i).RufNrMuster) return static_cast<int>(i);
+  return -1;
+}
+
 TEST(CallerIndex, AgreesWithThePlainRuleOnRandomDirectories) {
   Generator gen(20261222);
   int found = 0;
@@ -66,6 +72,10 @@ TEST(CallerIndex, AgreesWithThePlainRuleOnRandomDirectories) {
           }
         }
       }
+      // The exact-text look-up (RememberCaller's): the first entry with that very pattern.
+      const std::string text = gen.Entry().RufNrMuster;
+      ASSERT_EQ(FirstWithText(dir, text), dir.FindExactPattern(text.c_str()))
+          << "round " << round << ", pattern '" << text << "'";
       const std::string number = gen.Digits(6);
       const int service = gen.Pick(5);
       const int addService = gen.Pick(4) - 1;
@@ -77,6 +87,23 @@ TEST(CallerIndex, AgreesWithThePlainRuleOnRandomDirectories) {
     }
   }
   EXPECT_GT(found, 10000);  // the generator must make matches common, or this proves little
+}
+
+// A directory large enough that the index's tables grow several times while it is built and
+// while entries are added one by one afterwards.
+TEST(CallerIndex, AgreesWithThePlainRuleOnALargeDirectory) {
+  Generator gen(4711);
+  CallerDirectory dir;
+  for (int i = 0; i < 3000; ++i) dir.Add(gen.Entry());
+  dir.BuildIndex();
+  for (int i = 0; i < 3000; ++i) dir.Add(gen.Entry());  // appended to the built index
+  for (int q = 0; q < 2000; ++q) {
+    const std::string number = gen.Digits(6);
+    ASSERT_EQ(FindCallerLinear(dir.Entries(), number.c_str(), 1, 0), dir.Find(number.c_str(), 1, 0))
+        << "number '" << number << "'";
+    const std::string text = gen.Entry().RufNrMuster;
+    ASSERT_EQ(FirstWithText(dir, text), dir.FindExactPattern(text.c_str())) << text;
+  }
 }
 
 }  // namespace
