@@ -162,6 +162,10 @@ void MonitorConfig::SetDefaults() {
   DInfoCdMessage = 1;
   DInfoSilentNotFound = 0;
   ServiceAsText = 0;
+  FeedOn = 0;
+  FeedPort = 1012;
+  FeedFromNetwork = 0;
+  FeedAllowList[0] = '\0';
 
   legacyX_ = 0;
   legacyY_ = 0;
@@ -382,6 +386,17 @@ void MonitorConfig::ReadDollarLine(const char* line) {
     case 'U':
       ReadTextField(SpareText, v);
       return;
+    case 'F': {
+      ReadNumberInto(v, &FeedOn);
+      const char* p = NextField(v, '|');
+      if (p) ReadNumberInto(p, &FeedPort);
+      p = NextField(p, '|');
+      if (p) ReadNumberInto(p, &FeedFromNetwork);
+      return;
+    }
+    case 'G':
+      ReadTextField(FeedAllowList, v);
+      return;
     case 'V': {
       const char* p = v;
       for (std::uint32_t& c : ListColors) {
@@ -552,6 +567,10 @@ std::string MonitorConfig::WriteText() const {
     if (on) mask |= kSwitchBits[i].bit;
   }
   Appendf(out, "$X %lu\r\n", mask);
+  if (FeedOn != 0 || FeedPort != 1012 || FeedFromNetwork != 0 || FeedAllowList[0] != '\0') {
+    Appendf(out, "$F %u|%u|%u\r\n", FeedOn != 0 ? 1u : 0u, FeedPort, FeedFromNetwork != 0 ? 1u : 0u);
+    Appendf(out, "$G %s\r\n", Out(FeedAllowList).c_str());
+  }
 
   auto& own = const_cast<MSNzuKurzBezPtrDynaArray&>(OwnNumbers);
   for (std::uint32_t i = 0; i < own.GetCount(); ++i) {

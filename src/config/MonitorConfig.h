@@ -143,6 +143,12 @@ class MonitorConfig {
   std::int32_t DInfoCdMessage;        // 1
   std::int32_t DInfoSilentNotFound;   // 0
   std::int32_t ServiceAsText;         // 0
+  // The call feed for other machines ("$F" switch|port|from network, "$G" allow-list);
+  // written only when one of them differs from its default.
+  std::int32_t FeedOn;                // 0
+  std::uint32_t FeedPort;             // 1012
+  std::int32_t FeedFromNetwork;       // 0
+  char FeedAllowList[256];            // "", at most 255 characters
 
  private:
   void ReadHashLine(const char* line);

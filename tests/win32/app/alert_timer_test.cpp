@@ -55,7 +55,7 @@ class AlertTimerTest : public mainwindowtest::MainWindowFixture<TickingApp> {
 
   void Call() {
     int reject = 0;
-    app_->NeuerAnruf("0451123", "5", 1, 0, &reject);
+    app_->NeuerAnruf("0451123", "5", 1, 0, &reject, CallRef());
   }
 
   int Selection() const { return static_cast<int>(SendMessageA(app_->ListBoxHandle(), LB_GETCURSEL, 0, 0)); }

@@ -51,7 +51,7 @@ class NewCallTest : public mainwindowtest::MainWindowFixture<> {
 
   int Call(const std::string& number, const char* called, unsigned char service) {
     int reject = 0;
-    app_->NeuerAnruf(number.c_str(), called, service, 0, &reject);
+    app_->NeuerAnruf(number.c_str(), called, service, 0, &reject, CallRef());
     return reject;
   }
 
