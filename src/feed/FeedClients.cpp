@@ -19,11 +19,11 @@ std::vector<FeedClients::Key> FeedClients::Keys() const {
 std::vector<FeedClients::Key> FeedClients::Queue(const std::string& line) {
   std::vector<Key> dropped;
   for (auto it = clients_.begin(); it != clients_.end();) {
-    if (it->second.size() + line.size() > kMaxPending) {
+    if (it->second.pending.size() + line.size() > kMaxPending) {
       dropped.push_back(it->first);
       it = clients_.erase(it);
     } else {
-      it->second += line;
+      it->second.pending += line;
       ++it;
     }
   }
@@ -33,13 +33,37 @@ std::vector<FeedClients::Key> FeedClients::Queue(const std::string& line) {
 const std::string& FeedClients::Pending(Key key) const {
   static const std::string kNone;
   auto it = clients_.find(key);
-  return it == clients_.end() ? kNone : it->second;
+  return it == clients_.end() ? kNone : it->second.pending;
 }
 
-void FeedClients::Sent(Key key, std::size_t n) {
+std::uint32_t FeedClients::WaitMs(Key key, std::uint32_t nowMs) const {
   auto it = clients_.find(key);
-  if (it == clients_.end()) return;
-  it->second.erase(0, n);
+  if (it == clients_.end() || it->second.pending.empty() || it->second.midLine || !it->second.sentOnce) return 0;
+  const std::uint32_t since = nowMs - it->second.lastLineAt;
+  return since >= kLineGapMs ? 0 : kLineGapMs - since;
+}
+
+std::size_t FeedClients::Sendable(Key key, std::uint32_t nowMs) const {
+  auto it = clients_.find(key);
+  if (it == clients_.end() || it->second.pending.empty()) return 0;
+  if (WaitMs(key, nowMs) != 0) return 0;
+  const std::string& p = it->second.pending;
+  const std::size_t end = p.find('\n');
+  return end == std::string::npos ? p.size() : end + 1;
+}
+
+void FeedClients::Sent(Key key, std::size_t n, std::uint32_t nowMs) {
+  auto it = clients_.find(key);
+  if (it == clients_.end() || n == 0) return;
+  Client& c = it->second;
+  if (n > c.pending.size()) n = c.pending.size();
+  const bool wholeLine = c.pending[n - 1] == '\n';
+  c.pending.erase(0, n);
+  c.midLine = !wholeLine;
+  if (wholeLine) {
+    c.lastLineAt = nowMs;
+    c.sentOnce = true;
+  }
 }
 
 unsigned FeedCallIds::Open(std::uint32_t ref) {

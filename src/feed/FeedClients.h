@@ -20,6 +20,11 @@ class FeedClients {
   static constexpr std::size_t kMaxPending = 64 * 1024;
   // What a client sends is read and thrown away, at most this much per notification.
   static constexpr std::size_t kReadChunk = 512;
+  // Lines to one client go out at least this far apart: clients of this protocol commonly
+  // take each piece the connection delivers as one line, and two lines sent back to back
+  // (the end of a call ignored at once follows its ring within a millisecond) would reach
+  // them as one piece, the second line lost. The first line of a quiet client goes at once.
+  static constexpr std::uint32_t kLineGapMs = 25;
 
   // False when kMaxClients are served already or the key is known.
   bool Add(Key key);
@@ -33,11 +38,22 @@ class FeedClients {
   std::vector<Key> Queue(const std::string& line);
   // What the client still has to receive (empty for an unknown key).
   const std::string& Pending(Key key) const;
-  // The first n bytes of it went out.
-  void Sent(Key key, std::size_t n);
+  // How much of it may go now (nowMs: a millisecond clock): the rest of a line begun, or the
+  // next line once kLineGapMs have passed since the last one went out whole; else 0.
+  std::size_t Sendable(Key key, std::uint32_t nowMs) const;
+  // Milliseconds until the next line may go (0: now, or nothing waits).
+  std::uint32_t WaitMs(Key key, std::uint32_t nowMs) const;
+  // The first n bytes of it went out at nowMs.
+  void Sent(Key key, std::size_t n, std::uint32_t nowMs = 0);
 
  private:
-  std::map<Key, std::string> clients_;
+  struct Client {
+    std::string pending;
+    bool midLine = false;          // a line went out in part
+    bool sentOnce = false;
+    std::uint32_t lastLineAt = 0;  // when the last whole line went out
+  };
+  std::map<Key, Client> clients_;
 };
 
 // The small number that ties the events of one call together: the smallest number not used

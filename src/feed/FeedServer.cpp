@@ -119,6 +119,8 @@ void FeedServer::Stop() {
   for (FeedClients::Key key : clients_.Keys()) clients_.Remove(key);
   sockets_.clear();
   listeners_.clear();
+  if (timerSet_) KillTimer(Handle(), kGapTimer);
+  timerSet_ = false;
 }
 
 LRESULT FeedServer::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -132,7 +134,7 @@ LRESULT FeedServer::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (sockets_.count(s) != 0) OnClientEvent(s, WSAGETSELECTEVENT(lParam), WSAGETSELECTERROR(lParam));
     return 0;
   }
-  return DefaultHandler(msg, wParam, lParam);
+  return zWindow::HandleMessage(msg, wParam, lParam);
 }
 
 void FeedServer::OnAccept(SOCKET listener) {
@@ -201,16 +203,30 @@ FeedServer::Input FeedServer::Discard(SOCKET s) {
 
 void FeedServer::Flush(FeedClients::Key key) {
   const SOCKET s = static_cast<SOCKET>(key);
-  const std::string& pending = clients_.Pending(key);
-  while (!pending.empty()) {
-    const int n = send(s, pending.data(), static_cast<int>(pending.size()), 0);
-    if (n == SOCKET_ERROR) {
+  for (;;) {
+    const DWORD now = GetTickCount();
+    const std::size_t n = clients_.Sendable(key, now);
+    if (n == 0) break;
+    const int sent = send(s, clients_.Pending(key).data(), static_cast<int>(n), 0);
+    if (sent == SOCKET_ERROR) {
       // A full connection: FD_WRITE comes when it takes more.
       if (WSAGetLastError() != WSAEWOULDBLOCK) Close(s, true);
       return;
     }
-    clients_.Sent(key, static_cast<std::size_t>(n));
+    clients_.Sent(key, static_cast<std::size_t>(sent), now);
   }
+  // The next line waits for its gap: the timer brings it.
+  const std::uint32_t wait = clients_.WaitMs(key, GetTickCount());
+  if (wait != 0 && !timerSet_) {
+    timerSet_ = SetTimer(Handle(), kGapTimer, wait, nullptr) != 0;
+  }
+}
+
+void FeedServer::OnTimer(UINT_PTR timerId) {
+  if (timerId != kGapTimer) return;
+  KillTimer(Handle(), kGapTimer);
+  timerSet_ = false;
+  for (FeedClients::Key key : clients_.Keys()) Flush(key);
 }
 
 void FeedServer::Drop(FeedClients::Key key) {

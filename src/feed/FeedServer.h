@@ -72,7 +72,11 @@ class FeedServer : private zWindow, private FeedOutput {
   static constexpr UINT kListenMessage = WM_APP + 0x46;
   static constexpr UINT kClientMessage = WM_APP + 0x47;
 
+  static constexpr UINT_PTR kGapTimer = 1;
+
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  // The gap between two lines of a client is over: what waits goes out.
+  void OnTimer(UINT_PTR timerId) override;
   bool Listen(int family, const sockaddr* address, int length, int* error);
   void OnAccept(SOCKET listener);
   void OnClientEvent(SOCKET s, WORD event, WORD error);
@@ -89,6 +93,7 @@ class FeedServer : private zWindow, private FeedOutput {
   std::function<TraceLog*()> trace_;
   bool winsock_ = false;
   unsigned port_ = 0;
+  bool timerSet_ = false;
   FeedPolicy policy_;
   std::vector<SocketHandle> listeners_;
   std::map<SOCKET, SocketHandle> sockets_;  // the clients served

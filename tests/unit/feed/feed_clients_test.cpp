@@ -57,6 +57,25 @@ TEST(FeedClientsPending, SentTakesFromTheFront) {
   c.Sent(9, 1);  // unknown: nothing happens
 }
 
+TEST(FeedClientsPending, LinesGoOutAtLeastTheGapApart) {
+  FeedClients c;
+  ASSERT_TRUE(c.Add(1));
+  c.Queue("ring\r\n");
+  c.Queue("end\r\n");
+  EXPECT_EQ(c.Sendable(1, 1000), 6u) << "the first line of a quiet client goes at once, alone";
+  c.Sent(1, 6, 1000);
+  EXPECT_EQ(c.Sendable(1, 1000), 0u) << "the second would reach the client in the same piece";
+  EXPECT_EQ(c.WaitMs(1, 1010), FeedClients::kLineGapMs - 10);
+  EXPECT_EQ(c.Sendable(1, 1000 + FeedClients::kLineGapMs), 5u);
+  c.Sent(1, 2, 1030);  // the connection took part of it
+  EXPECT_EQ(c.Sendable(1, 1031), 3u) << "the rest of a line begun goes without a gap";
+  c.Sent(1, 3, 1031);
+  EXPECT_EQ(c.WaitMs(1, 1031), 0u) << "nothing waits";
+  c.Queue("next\r\n");
+  EXPECT_EQ(c.Sendable(1, 1031 + FeedClients::kLineGapMs + 500), 6u) << "after a pause at once";
+  EXPECT_EQ(c.Sendable(1, 0xFFFFFFF0u), 6u) << "the tick count wraps";
+}
+
 TEST(FeedCallIdsTest, SmallestFreeIdAmongCallsInProgress) {
   FeedCallIds ids;
   EXPECT_EQ(ids.Open(1000), 0u);
