@@ -24,7 +24,7 @@ class FeedClients {
   // take each piece the connection delivers as one line, and two lines sent back to back
   // (the end of a call ignored at once follows its ring within a millisecond) would reach
   // them as one piece, the second line lost. The first line of a quiet client goes at once.
-  static constexpr std::uint32_t kLineGapMs = 25;
+  static constexpr std::uint32_t kLineGapMs = 10;
 
   // False when kMaxClients are served already or the key is known.
   bool Add(Key key);

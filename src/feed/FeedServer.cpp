@@ -13,7 +13,7 @@ const char kClassName[] = "KlingoCallFeed";
 
 // The kernel's buffer per client stays small: what a client has not taken is held in our
 // bookkeeping, where the 64 KiB limit sees it, not in the system's buffers.
-constexpr int kSendBuffer = 16 * 1024;
+constexpr int kSendBuffer = 8 * 1024;
 
 FeedAddress AddressOf(const sockaddr_storage& peer) {
   FeedAddress a;
@@ -170,12 +170,16 @@ void FeedServer::OnAccept(SOCKET listener) {
 
 void FeedServer::OnClientEvent(SOCKET s, WORD event, WORD error) {
   if (error != 0) {
+    Trace("call feed: client closed: Winsock error %u (event %u)", unsigned(error), unsigned(event));
     Close(s, true);
     return;
   }
   switch (event) {
     case FD_READ:
-      if (Discard(s) == Input::Over) Close(s, false);
+      if (Discard(s) == Input::Over) {
+        Trace("call feed: client closed the connection");
+        Close(s, false);
+      }
       break;
     case FD_WRITE:
       Flush(static_cast<FeedClients::Key>(s));
@@ -185,7 +189,10 @@ void FeedServer::OnClientEvent(SOCKET s, WORD event, WORD error) {
       // with the same handle value finds this connection still open and is ignored.
       Input in = Input::Data;
       for (int i = 0; i < 64 && in == Input::Data; ++i) in = Discard(s);
-      if (in != Input::Empty) Close(s, false);
+      if (in != Input::Empty) {
+        Trace("call feed: client closed the connection");
+        Close(s, false);
+      }
       break;
     }
     default:
@@ -210,7 +217,11 @@ void FeedServer::Flush(FeedClients::Key key) {
     const int sent = send(s, clients_.Pending(key).data(), static_cast<int>(n), 0);
     if (sent == SOCKET_ERROR) {
       // A full connection: FD_WRITE comes when it takes more.
-      if (WSAGetLastError() != WSAEWOULDBLOCK) Close(s, true);
+      const int error = WSAGetLastError();
+      if (error != WSAEWOULDBLOCK) {
+        Trace("call feed: client closed: sending failed with Winsock error %d", error);
+        Close(s, true);
+      }
       return;
     }
     clients_.Sent(key, static_cast<std::size_t>(sent), now);

@@ -366,12 +366,13 @@ TEST_F(FeedE2E, SixteenClientsAreServedTheSeventeenthIsClosed) {
 TEST_F(FeedE2E, AClientThatNeverReadsIsDroppedAnotherGetsEveryLine) {
   ProgramDir dir("feed-slow");
   Configure(dir, {"$F 1|" + std::to_string(port_) + "|0"});
+  dir.Line("set signal=1");  // the driver's signal: every message is fetched at once
   Klingo k;
-  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "nolarge DEBUG"));
-  // The reader: a plain socket, since at this rate the package would merge lines (it takes
-  // each piece the socket delivers as one line).
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "nolarge"));
+  // The reader: a plain socket, since with calls this close together the package would merge
+  // lines (it takes each piece the socket delivers as one line).
   ASSERT_EQ(client_.Send("rawconnect reader 127.0.0.1 " + std::to_string(port_)), "ok");
-  ASSERT_TRUE(WaitTrace(dir, "served (1 now)"));
+  ASSERT_TRUE(client_.WaitEvents("reader", "connected", 1));
 
   // The client that never reads: a socket of ours with a small receive buffer.
   Winsock ws;
@@ -383,20 +384,32 @@ TEST_F(FeedE2E, AClientThatNeverReadsIsDroppedAnotherGetsEveryLine) {
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   a.sin_port = htons(static_cast<u_short>(port_));
   ASSERT_EQ(connect(stalled, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << WSAGetLastError();
-  ASSERT_TRUE(WaitTrace(dir, "served (2 now)"));
+  // The program resets the connection when it drops the client; the pending error shows it
+  // without reading.
+  auto reset = [&] {
+    int error = 0, len = sizeof error;
+    getsockopt(stalled, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &len);
+    return error == WSAECONNRESET;
+  };
 
-  // Calls with long numbers, in batches, until the program gives the stalled client up.
-  const std::string caller = "04511234567890123456", called = "12345678901234567895";
+  // Calls with long numbers, 10 a second, until the program gives the stalled client up
+  // (64 KiB waiting, besides what the system's buffers took: some 700 calls).
   int calls = 0;
-  while (Trace(dir).find("does not read is dropped") == std::string::npos && calls < 3000) {
-    for (int i = 0; i < 50; ++i, ++calls) dir.Line("call " + caller + " " + called + " ring=1");
-    WaitUntil([&] { return client_.Events("reader", "line").size() >= static_cast<size_t>(2 * calls); }, kNet);
+  const DWORD t0 = GetTickCount();
+  while (!reset() && calls < 2000) {
+    char caller[32];
+    std::snprintf(caller, sizeof caller, "0451%016d", calls);
+    dir.Line(std::string("call ") + caller + " 12345678901234567895 ring=1");
+    ++calls;
+    Pump(100);
   }
-  ASSERT_NE(Trace(dir).find("does not read is dropped"), std::string::npos) << "not dropped after " << calls << " calls";
+  ASSERT_TRUE(reset()) << "not dropped after " << calls << " calls";
+  std::printf("dropped after %d calls in %.1f s\n", calls, (GetTickCount() - t0) / 1000.0);
+  closesocket(stalled);
   // A call placed now is listed and reaches the reader as every one before it did.
   WaitCallOver(dir, Call(dir, "0451123", "5"));
   ++calls;
-  ASSERT_TRUE(client_.WaitEvents("reader", "line", 2 * calls)) << "the reader misses lines";
+  EXPECT_TRUE(client_.WaitEvents("reader", "line", 2 * calls)) << "the reader misses lines";
   const auto lines = client_.Events("reader", "line");
   size_t rings = 0, ends = 0;
   for (const std::string& l : lines) {
@@ -405,25 +418,11 @@ TEST_F(FeedE2E, AClientThatNeverReadsIsDroppedAnotherGetsEveryLine) {
   }
   EXPECT_EQ(rings, static_cast<size_t>(calls));
   EXPECT_EQ(ends, static_cast<size_t>(calls));
+  ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines.back().find(";DISCONNECT;"), std::string::npos) << lines.back();
   EXPECT_TRUE(client_.Events("reader", "closed").empty());
   EXPECT_TRUE(WaitUntil([&] { return k.Lines().size() == static_cast<size_t>(calls); }, kNet))
       << "listed " << k.Lines().size() << " of " << calls;
-  // the stalled client was reset: what it finally reads ends in an error
-  u_long nonBlocking = 1;
-  ioctlsocket(stalled, FIONBIO, &nonBlocking);
-  char buf[4096];
-  int n = 0, err = 0;
-  for (int i = 0; i < 1000; ++i) {
-    n = recv(stalled, buf, sizeof buf, 0);
-    if (n <= 0) {
-      err = WSAGetLastError();
-      break;
-    }
-  }
-  EXPECT_TRUE(n == 0 || err == WSAECONNRESET) << "recv " << n << " error " << err;
-  closesocket(stalled);
-  std::printf("the stalled client was dropped after %d calls\n", calls - 1);
   EXPECT_TRUE(k.Exit());
 }
 
