@@ -45,6 +45,19 @@ std::string UnixPath(const std::string& windowsPath) {
   return out;
 }
 
+// Starts a Linux program (Wine runs it for a Windows process); no handle comes back.
+bool StartLinux(const std::string& command) {
+  std::vector<char> buf(command.begin(), command.end());
+  buf.push_back('\0');
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessA(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+  if (pi.hProcess) CloseHandle(pi.hProcess);
+  if (pi.hThread) CloseHandle(pi.hThread);
+  return true;
+}
+
 std::string NodeModules() { return BinDir() + "..\\..\\feed-client\\node_modules\\"; }
 
 struct Winsock {
@@ -92,15 +105,7 @@ class FeedClient {
     std::string d = dir_.substr(0, dir_.size() - 1);
     std::string cmd = node + " " + UnixPath(BinDir() + "feed_client.js") + " " + UnixPath(d) + " " +
                       UnixPath(NodeModules());
-    std::vector<char> buf(cmd.begin(), cmd.end());
-    buf.push_back('\0');
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-      return "node could not be started: error " + std::to_string(GetLastError());
-    if (pi.hProcess) CloseHandle(pi.hProcess);
-    if (pi.hThread) CloseHandle(pi.hThread);
+    if (!StartLinux(cmd)) return "node could not be started: error " + std::to_string(GetLastError());
     if (!WaitUntil([&] { return !Lines("event started").empty(); }, kStart)) return "feed_client.js does not start";
     started_ = true;
     return "";
@@ -368,44 +373,36 @@ TEST_F(FeedE2E, AClientThatNeverReadsIsDroppedAnotherGetsEveryLine) {
   Configure(dir, {"$F 1|" + std::to_string(port_) + "|0"});
   dir.Line("set signal=1");  // the driver's signal: every message is fetched at once
   Klingo k;
-  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "nolarge"));
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "nolarge DEBUG"));
   // The reader: a plain socket, since with calls this close together the package would merge
   // lines (it takes each piece the socket delivers as one line).
   ASSERT_EQ(client_.Send("rawconnect reader 127.0.0.1 " + std::to_string(port_)), "ok");
   ASSERT_TRUE(client_.WaitEvents("reader", "connected", 1));
 
-  // The client that never reads: a socket of ours with a small receive buffer.
-  Winsock ws;
-  SOCKET stalled = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  int small = 2048;
-  setsockopt(stalled, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&small), sizeof small);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<u_short>(port_));
-  ASSERT_EQ(connect(stalled, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << WSAGetLastError();
-  // The program resets the connection when it drops the client; the pending error shows it
-  // without reading.
-  auto reset = [&] {
-    int error = 0, len = sizeof error;
-    getsockopt(stalled, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &len);
-    return error == WSAECONNRESET;
-  };
+  // The client that never reads: feed_stalled.py with a small receive buffer, on the Linux
+  // side like the reader.
+  const std::string stalledOut = WorkRoot() + "feed-stalled.out";
+  DeleteFileA(stalledOut.c_str());
+  ASSERT_TRUE(StartLinux("/usr/bin/python3 " + UnixPath(BinDir() + "feed_stalled.py") + " " + std::to_string(port_) + " " +
+                         UnixPath(stalledOut) + " 600"));
+  ASSERT_TRUE(WaitTrace(dir, "served (2 now)"));
+  auto dropped = [&] { return Trace(dir).find("does not read is dropped") != std::string::npos; };
 
   // Calls with long numbers, 10 a second, until the program gives the stalled client up
-  // (64 KiB waiting, besides what the system's buffers took: some 700 calls).
+  // (64 KiB waiting besides what the system's buffers took: some 600 calls).
   int calls = 0;
   const DWORD t0 = GetTickCount();
-  while (!reset() && calls < 2000) {
+  while (calls < 1500 && (calls % 20 != 0 || !dropped())) {
     char caller[32];
     std::snprintf(caller, sizeof caller, "0451%016d", calls);
     dir.Line(std::string("call ") + caller + " 12345678901234567895 ring=1");
     ++calls;
-    Pump(100);
+    Pump(90);
   }
-  ASSERT_TRUE(reset()) << "not dropped after " << calls << " calls";
-  std::printf("dropped after %d calls in %.1f s\n", calls, (GetTickCount() - t0) / 1000.0);
-  closesocket(stalled);
+  ASSERT_TRUE(WaitUntil(dropped, kNet)) << "not dropped after " << calls << " calls";
+  std::printf("dropped within %d calls in %.1f s\n", calls, (GetTickCount() - t0) / 1000.0);
+  EXPECT_TRUE(WaitUntil([&] { return ReadFileText(stalledOut).find("reset") != std::string::npos; }, kNet))
+      << "the stalled client was not reset: " << ReadFileText(stalledOut);
   // A call placed now is listed and reaches the reader as every one before it did.
   WaitCallOver(dir, Call(dir, "0451123", "5"));
   ++calls;
