@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/MonitorConfig.h"
+#include "app/ShellRules.h"
 #include "feed/FeedSettings.h"
 
 namespace {
@@ -128,6 +129,20 @@ TEST(FeedInputCheck, NamesTheEntryAndKeepsTheTextTrimmed) {
   while (longList.size() <= kFeedAllowListMax) longList += "10.0.0.1 ";
   EXPECT_EQ(CheckFeedInput(true, "1012", true, longList, &s).error, FeedInputError::AllowListLong)
       << "more than Klingo.dat keeps";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FeedTrayNote, StaysWholeBelowTheTip) {
+  EXPECT_EQ(TipWithNote("Klingo-Guard", ""), "Klingo-Guard");
+  EXPECT_EQ(TipWithNote("Klingo-Guard", "Call feed on port 1012"), "Klingo-Guard\nCall feed on port 1012");
+  const std::string longTip(80, 'x');
+  const std::string shown = TipWithNote(longTip, "Call feed on port 1012");
+  EXPECT_EQ(shown.size(), 63u);
+  EXPECT_EQ(shown.substr(shown.size() - 23), "\nCall feed on port 1012") << "the tip is cut, not the note";
+  EXPECT_EQ(TipWithNote(longTip, "").size(), 63u);
 }
 
 }  // namespace
