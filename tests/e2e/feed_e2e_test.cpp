@@ -373,7 +373,8 @@ TEST_F(FeedE2E, AClientThatNeverReadsIsDroppedAnotherGetsEveryLine) {
   Configure(dir, {"$F 1|" + std::to_string(port_) + "|0"});
   dir.Line("set signal=1");  // the driver's signal: every message is fetched at once
   Klingo k;
-  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "nolarge DEBUG"));
+  // no debug trace: at this rate its writing would cost the monitor calls
+  ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "nolarge"));
   // The reader: a plain socket, since with calls this close together the package would merge
   // lines (it takes each piece the socket delivers as one line).
   ASSERT_EQ(client_.Send("rawconnect reader 127.0.0.1 " + std::to_string(port_)), "ok");
@@ -385,11 +386,13 @@ TEST_F(FeedE2E, AClientThatNeverReadsIsDroppedAnotherGetsEveryLine) {
   DeleteFileA(stalledOut.c_str());
   ASSERT_TRUE(StartLinux("/usr/bin/python3 " + UnixPath(BinDir() + "feed_stalled.py") + " " + std::to_string(port_) + " " +
                          UnixPath(stalledOut) + " 600"));
-  ASSERT_TRUE(WaitTrace(dir, "served (2 now)"));
-  auto dropped = [&] { return Trace(dir).find("does not read is dropped") != std::string::npos; };
+  ASSERT_TRUE(WaitUntil([&] { return ReadFileText(stalledOut).find("connected") != std::string::npos; }, kNet));
+  Pump(500);
+  // dropped: the program reset the connection, which the stalled client sees without reading
+  auto dropped = [&] { return ReadFileText(stalledOut).find("reset") != std::string::npos; };
 
   // Calls with long numbers, 10 a second, until the program gives the stalled client up
-  // (64 KiB waiting besides what the system's buffers took: some 600 calls).
+  // (64 KiB waiting besides what the system's buffers took: some 900 calls).
   int calls = 0;
   const DWORD t0 = GetTickCount();
   while (calls < 1500 && (calls % 20 != 0 || !dropped())) {
@@ -401,8 +404,6 @@ TEST_F(FeedE2E, AClientThatNeverReadsIsDroppedAnotherGetsEveryLine) {
   }
   ASSERT_TRUE(WaitUntil(dropped, kNet)) << "not dropped after " << calls << " calls";
   std::printf("dropped within %d calls in %.1f s\n", calls, (GetTickCount() - t0) / 1000.0);
-  EXPECT_TRUE(WaitUntil([&] { return ReadFileText(stalledOut).find("reset") != std::string::npos; }, kNet))
-      << "the stalled client was not reset: " << ReadFileText(stalledOut);
   // A call placed now is listed and reaches the reader as every one before it did.
   WaitCallOver(dir, Call(dir, "0451123", "5"));
   ++calls;
