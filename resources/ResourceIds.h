@@ -22,6 +22,7 @@
 #define CMD_WATCHED_DIGITS 370
 #define CMD_OWN_NUMBER_NAMES 372
 #define CMD_DDE_SETTINGS 375
+#define CMD_FEED_SETTINGS 392        // the call feed's settings (FeedDlg)
 #define CMD_ZERO_PADDING 378
 #define CMD_SPECIAL_SETTINGS 379     // no item in our menus
 #define CMD_DINFO_SETTINGS 385       // no item in our menus
@@ -71,6 +72,7 @@
 #define IDD_EXTRA_MEDIUM 952
 #define IDD_EXTRA_SMALL 954
 #define IDD_DOUBLECLICK 1050         // ListBoxOptDlg
+#define IDD_FEED 1100                // FeedDlg: the call feed for other machines
 #define IDD_IMPORT 1150              // ImportDialog
 #define IDD_EXPORT 1151              // ExportDialog
 
@@ -259,6 +261,11 @@
 #define IDC_DBL_PORT 830
 #define IDC_DBL_COM_STRING 127
 
+// 1100: the call feed
+#define IDC_FEED_ON 1101
+#define IDC_FEED_PORT 1102
+#define IDC_FEED_NETWORK 1103
+#define IDC_FEED_ALLOW 1104
 // 1150: address-book import; 1151: directory export
 #define IDC_IMP_FILE 1160
 #define IDC_IMP_BROWSE 1161

@@ -16,6 +16,7 @@
 #include "config/ListFontLogFont.h"
 #include "config/MonitorConfig.h"
 #include "dinfo/DInfoLink.h"
+#include "feed/FeedServer.h"
 #include "integration/KlingoDde.h"
 #include "integration/KeyboardHook.h"
 #include "util/LangText.h"
@@ -129,9 +130,14 @@ MonitorApp::MonitorApp(int width, int height)
 
   // F11 brings the CD volume back from any program, for as long as the window lives.
   KeyboardHookInstall(1, Handle());
+
+  // The call feed for other machines, when it is switched on.
+  StartFeed();
 }
 
 MonitorApp::~MonitorApp() {
+  StopFeed();
+  feed_.reset();
   SetCapiSignalWindow(nullptr);
   timer_.Stop();
   tray_.Delete();

@@ -28,6 +28,7 @@ class ActionPlatform;
 class StdDlg;
 class AnrufBearbDlg;
 class DInfoLink;
+class FeedServer;
 
 // Window message that the exported CAPISignalFunc posts to the main window; only wParam
 // 7788 with lParam 112233 counts.
@@ -52,6 +53,7 @@ enum MonitorCommand : int {
   kCmdWatchedDigits = 370,
   kCmdOwnNumberNames = 372,
   kCmdDdeSettings = 375,
+  kCmdFeedSettings = 392,
   kCmdZeroPadding = 378,
   kCmdSpecial = 379,
   kCmdDInfoSettings = 385,
@@ -226,6 +228,11 @@ class MonitorApp : public zAppFrame,
   void CmdDoubleClickSettings();
   void CmdDoubleClick();
   void CmdDeMute();
+  // The call feed (CmdFeed.cpp): started with the monitor when it is switched on, stopped
+  // at the end; its settings dialog starts it anew when they change.
+  void CmdFeedSettings();
+  void StartFeed();
+  void StopFeed();
   // Reset CAPI with the line check (CmdResetCapi.cpp).
   void CmdResetCapi();
   // The directory-CD look-up (CmdDInfo.cpp).
@@ -273,6 +280,7 @@ class MonitorApp : public zAppFrame,
   std::unique_ptr<ActionSettings> actions_;
   std::unique_ptr<TraceLog> trace_;
   std::unique_ptr<DInfoLink> dinfo_;  // null until the look-up is first used
+  std::unique_ptr<FeedServer> feed_;  // null until the feed is first switched on
   ExtraDisplay* extraDisplay_ = nullptr;  // owns itself; tells us when it goes
   AnrufBearbDlg* openCallerDialog_ = nullptr;  // F2's dialog while it runs; we don't own it
 

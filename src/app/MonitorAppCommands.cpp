@@ -126,6 +126,9 @@ bool MonitorApp::OnCommand(int id, int notifyCode, HWND control, LPARAM lParam) 
     case kCmdDdeSettings:
       CmdDdeSettings();
       break;
+    case kCmdFeedSettings:
+      CmdFeedSettings();
+      break;
     case kCmdDoubleClickSettings:
       CmdDoubleClickSettings();
       break;

@@ -132,3 +132,11 @@ std::string TrayTipText(const AnruferEintrag& call, bool showCalledNumber,
   if (tip.size() > 63) tip.resize(63);
   return tip;
 }
+
+std::string TipWithNote(const std::string& tip, const std::string& note) {
+  constexpr std::size_t kMax = 63;
+  if (note.empty()) return tip.substr(0, kMax);
+  const std::string shownNote = note.substr(0, kMax);
+  if (shownNote.size() + 1 >= kMax) return shownNote;
+  return tip.substr(0, kMax - 1 - shownNote.size()) + "\n" + shownNote;
+}

@@ -71,3 +71,7 @@ int TrayIconFor(std::int32_t countdown);
 // called number itself when no own number fits). Cut to 63 characters.
 std::string TrayTipText(const AnruferEintrag& call, bool showCalledNumber,
                         const MSNzuKurzBezPtrDynaArray& ownNumbers);
+
+// A tip with a note in a line of its own below it (what runs besides the monitor, such as the
+// call feed): the note is kept whole and the tip is cut so that both fit 63 characters.
+std::string TipWithNote(const std::string& tip, const std::string& note);

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "app/ShellRules.h"
+
 namespace {
 NOTIFYICONDATAA BaseData(HWND window) {
   NOTIFYICONDATAA d{};
@@ -25,7 +27,7 @@ bool TrayIcon::Create(HWND window, int iconId, const char* tip) {
   d.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP;
   d.uCallbackMessage = kCallbackMessage;
   d.hIcon = icon_.Get();
-  std::strncpy(d.szTip, tip_, sizeof d.szTip - 1);
+  std::strncpy(d.szTip, ShownTip().c_str(), sizeof d.szTip - 1);
   added_ = Shell_NotifyIconA(NIM_ADD, &d) != 0;
   return added_;
 }
@@ -36,9 +38,18 @@ void TrayIcon::SetTip(const char* text) {
   if (!added_) return;
   NOTIFYICONDATAA d = BaseData(window_);
   d.uFlags = NIF_TIP;
-  std::strncpy(d.szTip, tip_, sizeof d.szTip - 1);
+  std::strncpy(d.szTip, ShownTip().c_str(), sizeof d.szTip - 1);
   Shell_NotifyIconA(NIM_MODIFY, &d);
 }
+
+void TrayIcon::SetNote(const std::string& note) {
+  if (note == note_) return;
+  note_ = note;
+  const std::string tip = tip_;
+  SetTip(tip.c_str());
+}
+
+std::string TrayIcon::ShownTip() const { return TipWithNote(tip_, note_); }
 
 void TrayIcon::SetIcon(int iconId) {
   if (iconId == iconId_) return;

@@ -19,8 +19,12 @@ class TrayIcon {
 
   // Adds the icon (resource iconId of the program file) with the tip.
   bool Create(HWND window, int iconId, const char* tip);
-  // At most 63 characters of text are shown.
+  // At most 63 characters of text are shown (with the note below it).
   void SetTip(const char* text);
+  // A note shown below every tip from now on ("" for none).
+  void SetNote(const std::string& note);
+  // The tip as the shell shows it: the text and the note.
+  std::string ShownTip() const;
   // Loads the icon and shows it, only when it differs from the one shown.
   void SetIcon(int iconId);
   void Delete();
@@ -37,4 +41,5 @@ class TrayIcon {
   int iconId_ = 0;
   zIcon icon_;
   char tip_[64] = "";
+  std::string note_;
 };

@@ -166,6 +166,10 @@ void MonitorConfig::SetDefaults() {
   DInfoSilentNotFound = 0;
   ServiceAsText = 0;
   OwnCountry = kOwnCountryDefault;
+  FeedOn = 0;
+  FeedPort = 1012;
+  FeedFromNetwork = 0;
+  FeedAllowList[0] = '\0';
 
   legacyX_ = 0;
   legacyY_ = 0;
@@ -462,6 +466,16 @@ void MonitorConfig::ReadDollarLine(const char* line) {
     case 'C':
       ReadNumberInto(v, &OwnCountry);
       if (OwnCountry == 0 || OwnCountry > 999) OwnCountry = kOwnCountryDefault;
+    case 'F': {
+      ReadNumberInto(v, &FeedOn);
+      const char* p = NextField(v, '|');
+      if (p) ReadNumberInto(p, &FeedPort);
+      p = NextField(p, '|');
+      if (p) ReadNumberInto(p, &FeedFromNetwork);
+      return;
+    }
+    case 'G':
+      ReadTextField(FeedAllowList, v);
       return;
     case 'V': {
       const char* p = v;
@@ -636,6 +650,10 @@ std::string MonitorConfig::WriteText() const {
   // A record of its own, left out at its default so that files without an import stay as
   // they were.
   if (OwnCountry != kOwnCountryDefault) Appendf(out, "$C %u\r\n", OwnCountry);
+  if (FeedOn != 0 || FeedPort != 1012 || FeedFromNetwork != 0 || FeedAllowList[0] != '\0') {
+    Appendf(out, "$F %u|%u|%u\r\n", FeedOn != 0 ? 1u : 0u, FeedPort, FeedFromNetwork != 0 ? 1u : 0u);
+    Appendf(out, "$G %s\r\n", Out(FeedAllowList).c_str());
+  }
 
   auto& own = const_cast<MSNzuKurzBezPtrDynaArray&>(OwnNumbers);
   for (std::uint32_t i = 0; i < own.GetCount(); ++i) {

@@ -164,6 +164,12 @@ class MonitorConfig {
   // Country code of the own line for the address-book import ("$C", written only when it is
   // not the default): +<code> numbers become national ones. 1 to 999.
   std::uint32_t OwnCountry;           // 49
+  // The call feed for other machines ("$F" switch|port|from network, "$G" allow-list);
+  // written only when one of them differs from its default.
+  std::int32_t FeedOn;                // 0
+  std::uint32_t FeedPort;             // 1012
+  std::int32_t FeedFromNetwork;       // 0
+  char FeedAllowList[256];            // "", at most 255 characters
 
  private:
   void ReadHashLine(const char* line);

@@ -86,6 +86,7 @@ const std::vector<Entry> kEnglishMenu = {
     Item(370, "&Which destination digits/numbers to watch ?..."),
     Item(372, "&Names for destination digits/numbers..."),
     Item(375, "&DDE-adjustment..."),
+    Item(392, "Call &feed for the network..."),  // the call feed for other machines
     Item(378, "&Zero-Padding..."),
     Popup("A&ctions"),
     Item(450, "&Common...\tF4"),
