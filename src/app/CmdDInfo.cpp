@@ -182,7 +182,8 @@ void MonitorApp::TakeOverDInfoName(AnruferEintrag& record) {
     return;
   }
   if (TheConfig == nullptr) return;
-  RememberCaller(TheConfig->Directory, record);
+  // The caller's number came from the line: it names this caller only, never a pattern.
+  if (!RememberLineCaller(TheConfig->Directory, record, RememberMode::Update)) return;
   Send(WM_COMMAND, MAKEWPARAM(kCmdResolveNames, 0), 0);
   SaveChangedConfig();
 }

@@ -111,7 +111,7 @@ bool DDEAnrufService::OnPoke(const std::string& item, UINT format, const std::st
   switch (poke.kind) {
     case DdePokeKind::NewCaller:
       Debug(DdeMessageText("DDE-Poke: Nr: %s, name: %s", poke.caller.RufNr, poke.caller.Name));
-      RememberCaller(config_.Directory, poke.caller, RememberMode::Update);
+      RememberLineCaller(config_.Directory, poke.caller, RememberMode::Update);
       PostMessageA(mainWindow_, WM_COMMAND, kCmdDirectoryChanged, 0);
       return true;
     case DdePokeKind::Clear:

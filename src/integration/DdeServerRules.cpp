@@ -4,6 +4,7 @@
 
 #include "actions/ActionMatch.h"
 #include "config/MonitorConfig.h"
+#include "util/FieldText.h"
 
 namespace {
 
@@ -30,10 +31,13 @@ std::string DataText(const char* data, std::size_t size) {
   return text;
 }
 
-// CR and LF (and, where given, '|') become blanks, as the Klingo.dat writer stores them.
+// Every byte below 0x20 becomes a blank, the cleaning of numbers from the line (and, where
+// given, '|', as the Klingo.dat writer stores it).
 void Blank(std::string& text, bool bars) {
-  for (char& c : text)
-    if (c == '\r' || c == '\n' || (bars && c == '|')) c = ' ';
+  BlankControlBytes(text);
+  if (bars)
+    for (char& c : text)
+      if (c == '|') c = ' ';
 }
 
 }  // namespace

@@ -67,10 +67,12 @@ struct DdePokeOutcome {
 //  - the number is cut at the 21 characters a directory pattern holds, the name at the 26
 //    characters Klingo.dat keeps of a directory name, so the name shown now is the name
 //    found after the next start;
-//  - CR, LF and '|' inside the name (a second '|' belongs to the name) and CR, LF in the
-//    number become blanks, the way the Klingo.dat writer stores them, so that a poked name
-//    can never start a line or a field of its own in the file. (A number beginning with
-//    '#', '$' or '@' is kept in memory only: the writer leaves such patterns out.)
+//  - every byte below 0x20 (CR, LF, TAB, ...) in the number and in the name becomes a
+//    blank, as in a number from the line, and so does '|' inside the name (a second '|'
+//    belongs to the name), the way the Klingo.dat writer stores it: a poked name or number
+//    can never start a line or a field of its own in the file, the list or a command line.
+//    (A number beginning with '#', '$' or '@' is kept in memory only: the writer leaves such
+//    patterns out.)
 constexpr std::size_t kDdePokedNameMax = 26;
 DdePokeOutcome EvaluatePoke(const char* item, unsigned format, const char* data,
                             std::size_t size);

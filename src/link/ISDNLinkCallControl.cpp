@@ -8,6 +8,7 @@
 #include "capi/CAPIAccess.h"
 #include "capi/TraceLog.h"
 #include "link/ISDNLinkBase.h"
+#include "util/FieldText.h"
 
 using namespace capi;
 
@@ -165,6 +166,7 @@ void ISDNLinkBase::AuswertungConnectAdr(const std::uint8_t* s, char* number, cha
   if (n > 0) {
     std::memcpy(number, s + 2, n);
     number[n] = 0;
+    BlankControlBytes(number);  // the number enters here: no line end, no TAB from the network
   }
   std::uint8_t octet3 = s[1];
   if (trace_) trace_->Write("AuswertungConnectAdr(), bInfo = 0x%02X", octet3);
@@ -243,6 +245,8 @@ bool ISDNLinkBase::HandleConnectInd(const MessageView& m) {
       digits.insert(0, "0");
     // Longer numbers than the texts hold are cut.
     CopyText(callingNumber, kNumberSize, digits.c_str());
+    // Cleaned here, before the trace and everything after it sees the number.
+    BlankControlBytes(callingNumber);
   }
   if (trace_) {
     trace_->Write("CAPI2.0, Tel: %s\n", callingNumber);
@@ -375,6 +379,7 @@ void ISDNLinkBase::Info20Meldung(std::uint16_t infoNumber, const std::uint8_t* e
     case 0x03: {
       char text[kNumberSize] = {0};
       std::memcpy(text, content, len < kNumberSize - 1 ? len : kNumberSize - 1);
+      BlankControlBytes(text);
       InfoDatumUhrzeit(text);
       return;
     }

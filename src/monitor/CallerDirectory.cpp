@@ -120,7 +120,8 @@ bool RememberCaller(CallerDirectory& directory, const AnruferEintrag& call, Reme
   return true;
 }
 
-bool RememberLineCaller(CallerDirectory& directory, const AnruferEintrag& call) {
+bool RememberLineCaller(CallerDirectory& directory, const AnruferEintrag& call,
+                        RememberMode mode) {
   if (HoldsWildcard(call.RufNr, sizeof call.RufNr)) return false;
-  return RememberCaller(directory, call, RememberMode::KeepExisting);
+  return RememberCaller(directory, call, mode);
 }

@@ -111,9 +111,13 @@ enum class RememberMode { Update, KeepExisting };
 bool RememberCaller(CallerDirectory& directory, const AnruferEintrag& call,
                     RememberMode mode = RememberMode::Update);
 
-// An unknown caller from the line (the new-call pipeline): RememberCaller in KeepExisting mode,
-// for a plain number only. A number from the line is a number, never a pattern: one holding
-// '*' (legal in ISDN and PBX numbers, free text from a gateway) would be stored as a pattern
-// that names every caller it matches, so such a call is listed and logged but not remembered.
-// Returns whether the directory changed.
-bool RememberLineCaller(CallerDirectory& directory, const AnruferEintrag& call);
+// A caller whose number came from outside (the line, DDE, the directory CD's take-over):
+// RememberCaller for a plain number only. Such a number is a number, never a pattern: one
+// holding '*' (legal in ISDN and PBX numbers, free text from a gateway) would be stored as a
+// pattern that names every caller it matches, or would pick the user's own pattern of that
+// text; so such a call is listed and logged but not remembered. The default mode is the
+// new-call pipeline's (an unknown caller); a name taken over for the caller uses Update.
+// Only the user's own dialogs store patterns (RememberCaller). Returns whether the directory
+// changed.
+bool RememberLineCaller(CallerDirectory& directory, const AnruferEintrag& call,
+                        RememberMode mode = RememberMode::KeepExisting);

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "capi/TraceLog.h"
-#include "monitor/LineNumber.h"
 #include "monitor/MonitorWindow.h"
 #include "util/Clock.h"
 #include "util/LangText.h"
@@ -121,7 +120,7 @@ void Klingowatch::ListenFehler(std::uint16_t info) {
 
 int Klingowatch::AnkommenderRuf(std::uint8_t si, std::uint8_t addSi, char* calledNumber,
                                 char* callingNumber, const char* typeText) {
-  CleanLineNumbers(calledNumber, callingNumber);  // once, for every later use
+  // Both numbers come cleaned from the link, which decoded them (no byte below 0x20).
   std::size_t calledLength = std::strlen(calledNumber);
   char finalDigit = calledLength ? calledNumber[calledLength - 1] : 0;
 

@@ -7,7 +7,7 @@
 
 #include "common/CallerEntries.h"
 #include "monitor/CallerDirectory.h"
-#include "monitor/LineNumber.h"
+#include "util/FieldText.h"
 
 namespace {
 
@@ -179,35 +179,44 @@ TEST(RememberCaller, UnknownCallerKeepsTheUsersNameOfAFilteredEntry) {
 }
 
 // A number from the line is a number: with a '*' in it, it would become a pattern that names
-// (or rejects) every caller it matches, and no unknown caller would be remembered again.
+// (or rejects) every caller it matches, and no unknown caller would be remembered again. The
+// same holds for a name taken over for such a caller (the directory CD, a DDE poke), which
+// would rename or clear the reject mark of the user's own pattern of that text.
 TEST(RememberLineCaller, NeverStoresANumberWithAWildcard) {
-  std::int32_t changed = 0;
-  CallerDirectory dir;
-  dir.SetChangedFlag(&changed);
-  dir.Add(Entry("0180*", "Hotline", 0, -1, 1));
-  for (const char* number : {"0*", "*", "0180*", "04*51", "0451*"}) {
-    EXPECT_FALSE(RememberLineCaller(dir, Call(number, "<unknown>"))) << number;
-  }
-  EXPECT_EQ(0, changed);
-  ASSERT_EQ(1u, dir.GetCount());
-  EXPECT_STREQ("Hotline", dir.GetAt(0).Name);
-  EXPECT_EQ(1, dir.GetAt(0).Abweisen);
+  for (RememberMode mode : {RememberMode::KeepExisting, RememberMode::Update}) {
+    SCOPED_TRACE(mode == RememberMode::Update ? "Update" : "KeepExisting");
+    std::int32_t changed = 0;
+    CallerDirectory dir;
+    dir.SetChangedFlag(&changed);
+    dir.Add(Entry("0180*", "Hotline", 0, -1, 1));
+    for (const char* number : {"0*", "*", "0180*", "04*51", "0451*"}) {
+      EXPECT_FALSE(RememberLineCaller(dir, Call(number, "Taken over"), mode)) << number;
+    }
+    EXPECT_EQ(0, changed);
+    ASSERT_EQ(1u, dir.GetCount());
+    EXPECT_STREQ("Hotline", dir.GetAt(0).Name);
+    EXPECT_EQ(1, dir.GetAt(0).Abweisen);
 
-  // A plain number is remembered as before; the user's entry for it is kept.
-  EXPECT_TRUE(RememberLineCaller(dir, Call("0451999", "<unknown>")));
-  EXPECT_EQ("<unknown>", NameFor(dir, "0451999"));
-  EXPECT_EQ("(none)", NameFor(dir, "0452"));
+    // A plain number is remembered as before.
+    EXPECT_TRUE(RememberLineCaller(dir, Call("0451999", "<unknown>"), mode));
+    EXPECT_EQ("<unknown>", NameFor(dir, "0451999"));
+    EXPECT_EQ("(none)", NameFor(dir, "0452"));
+    // Its exact entry: kept for an unknown caller, renamed by a take-over.
+    EXPECT_EQ(mode == RememberMode::Update, RememberLineCaller(dir, Call("0451999", "Meier"), mode));
+    EXPECT_EQ(mode == RememberMode::Update ? "Meier" : "<unknown>", NameFor(dir, "0451999"));
+  }
 }
 
 // CR LF in a number would end a log line or send a second modem command after "ATD$R".
-TEST(CleanLineNumber, EveryByteBelow0x20BecomesABlank) {
+TEST(BlankControlBytes, EveryByteBelow0x20BecomesABlank) {
   char number[32];
   std::strcpy(number, "0451\rATH\r\n\t\x01\x1f" "9\x7f+*#\xe4");
-  CleanLineNumber(number);
+  BlankControlBytes(number);
   EXPECT_STREQ("0451 ATH    " " 9\x7f+*#\xe4", number);
-  char called[4] = "5\n";
-  CleanLineNumbers(called, nullptr);
-  EXPECT_STREQ("5 ", called);
+  BlankControlBytes(static_cast<char*>(nullptr));
+  std::string name("Sch\tulz\n\x1b|");
+  BlankControlBytes(name);
+  EXPECT_EQ("Sch ulz  |", name);
 }
 
 TEST(RememberCaller, CutsAnOverlongNameAtTheField) {

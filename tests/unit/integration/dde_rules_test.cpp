@@ -97,6 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
         PokeCase{"LineEndAtTheEnd", "RufNrNameNeu", 1, "0451555|Schulz\r\n", K::NewCaller, "0451555", "Schulz"},
         PokeCase{"SecondBarBelongsToTheName", "RufNrNameNeu", 1, "0451555|Schulz|Hamburg", K::NewCaller, "0451555", "Schulz Hamburg"},
         PokeCase{"LineEndsInsideBecomeBlanks", "RufNrNameNeu", 1, "04\r\n51|Sch\nulz\r\n$R 1|x", K::NewCaller, "04  51", "Sch ulz  $R 1 x"},
+        // every other byte below 0x20 too, as in a number from the line
+        PokeCase{"TabInNumberAndName", "RufNrNameNeu", 1, "0451\t555|Schulz\tHamburg", K::NewCaller, "0451 555", "Schulz Hamburg"},
+        PokeCase{"LowBytesBecomeBlanks", "RufNrNameNeu", 1, "\x01" "0451\x1b[2J\x1f|\x07Sch\x08ulz\x1a\x0b\x0c",
+                 K::NewCaller, " 0451 [2J ", " Sch ulz   "},
+        PokeCase{"HighBytesStay", "RufNrNameNeu", 1, "0451\x7f|M\xfcller \xe4", K::NewCaller, "0451\x7f", "M\xfcller \xe4"},
         PokeCase{"LongNumberAndNameCutAtTheFields", "RufNrNameNeu", 1,
                  "0123456789012345678901234|ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef", K::NewCaller,
                  "012345678901234567890", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},

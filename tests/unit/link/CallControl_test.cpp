@@ -66,6 +66,9 @@ const IncomingCase kIncomingCases[] = {
      "<unbek.ISDN>", " unbek. Nr ISDN Nr"},
     {"CallerTooLongIsCut", 16, Struct({0x81}, "1"), Struct({0x21, 0x83}, k50Digits), 1, "1",
      k50Digits.substr(0, 39), " unbek. Nr ISDN Nr"},
+    // Numbers are handed on clean: every byte below 0x20 from the network is a blank.
+    {"ControlBytesBecomeBlanks", 16, Struct({0x81}, "1\t5\x1f"), Struct({0x21, 0x83}, "0451\r\nATH\x01"),
+     1, "1 5 ", "0451  ATH ", " unbek. Nr ISDN Nr"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Link, IncomingCall, ::testing::ValuesIn(kIncomingCases),
@@ -124,6 +127,28 @@ TEST_F(LinkTest, StructsOfTheIncomingCallAreDumped) {
   EXPECT_FALSE(TraceHas("LLC:"));
   EXPECT_TRUE(TraceHas("\nHLC: 91 81 \n"));
   EXPECT_TRUE(TraceHas("\nAdd. Inf: 01 \n"));
+}
+
+// A caller chooses the number (and a gateway the date text) it presents: a line end in it
+// must not write lines of its own into the trace.
+TEST_F(LinkTest, HostileNumbersForgeNoTraceLines) {
+  ISDNLink link(access, 0, 0);
+  link.AttachTrace(OpenTrace());
+  Deliver(ConnectInd(0x101, 16, Struct({0x81}, "5\r\nFORGED called"),
+                     Struct({0x21, 0x83}, "0451\r\nFORGED calling\n")));
+  Msg m(0x08, 0x82);
+  m.d(0x101).w(0x0003);
+  Bytes b = m.Build();
+  const Bytes date = Struct({}, "27-01-01\r\nFORGED date");
+  b.insert(b.end(), date.begin(), date.end());
+  b[0] = (std::uint8_t)b.size();
+  Deliver(b);
+  const std::string t = TraceText();
+  EXPECT_NE(std::string::npos, t.find("CAPI2.0, Tel: 0451  FORGED calling \n")) << t;
+  EXPECT_NE(std::string::npos, t.find("5  FORGED called, 0451  FORGED calling ")) << t;
+  EXPECT_NE(std::string::npos, t.find("Datum/Uhrzeit = 27-01-01  FORGED date\n")) << t;
+  EXPECT_EQ(std::string::npos, t.find('\r')) << t;
+  for (const char* forged : {"\nFORGED", "\rFORGED"}) EXPECT_EQ(std::string::npos, t.find(forged)) << t;
 }
 
 TEST_F(LinkTest, CallEndsWithDisconnectIndForItsPlciOnly) {
