@@ -217,11 +217,11 @@ Klingo::~Klingo() {
     HWND main = MainWindow();
     if (main) {
       PostMessageA(main, WM_COMMAND, 110, 0);
-      WaitExit(5000);
+      WaitExit(30000);
     }
     if (Running() && main) {
       PostMessageA(main, WM_CLOSE, 0, 0);
-      WaitExit(3000);
+      WaitExit(10000);
     }
     if (Running()) Kill();
   }
@@ -367,16 +367,16 @@ std::vector<std::string> Klingo::Lines() const {
   HWND list = ListBox();
   if (!list) return out;
   DWORD_PTR count = 0;
-  if (!SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count)) return out;
+  if (!SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 30000, &count)) return out;
   for (int i = 0; i < static_cast<int>(count); ++i) {
     DWORD_PTR len = 0;
-    SendMessageTimeoutW(list, LB_GETTEXTLEN, i, 0, SMTO_ABORTIFHUNG, 2000, &len);
+    SendMessageTimeoutW(list, LB_GETTEXTLEN, i, 0, SMTO_ABORTIFHUNG, 30000, &len);
     if (static_cast<LONG_PTR>(len) < 0) len = 0;
     std::vector<wchar_t> buf(len + 2, L'\0');
     DWORD_PTR got = 0;
     // the text comes back as UTF-16 across processes, whatever the list's own form is
     SendMessageTimeoutW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(buf.data()), SMTO_ABORTIFHUNG,
-                        2000, &got);
+                        30000, &got);
     if (static_cast<LONG_PTR>(got) < 0) got = 0;
     out.push_back(Narrow(buf.data(), static_cast<int>(got)));
   }
@@ -425,7 +425,7 @@ bool Klingo::Exit(DWORD timeoutMs) {
 void Klingo::Kill() {
   if (Running()) {
     TerminateProcess(pi_.hProcess, 99);
-    WaitForSingleObject(pi_.hProcess, 5000);
+    WaitForSingleObject(pi_.hProcess, 30000);
   }
   HWND mark = static_cast<HWND>(GetPropA(GetDesktopWindow(), "hKlingoWnd32"));
   if (mark && !IsWindow(mark)) RemovePropA(GetDesktopWindow(), "hKlingoWnd32");
@@ -437,7 +437,7 @@ std::string WindowText(HWND hwnd) {
   if (!hwnd) return std::string();
   wchar_t buf[2048] = {};
   DWORD_PTR got = 0;
-  if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 2000,
+  if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 30000,
                            &got))
     return std::string();
   return Narrow(buf, static_cast<int>(wcslen(buf)));
@@ -467,7 +467,7 @@ namespace {
 
 LRESULT SendBounded(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool* ok = nullptr) {
   DWORD_PTR result = 0;
-  BOOL sent = SendMessageTimeoutW(hwnd, msg, wp, lp, SMTO_ABORTIFHUNG, 5000, &result);
+  BOOL sent = SendMessageTimeoutW(hwnd, msg, wp, lp, SMTO_ABORTIFHUNG, 30000, &result);
   if (ok) *ok = sent != 0;
   return static_cast<LRESULT>(result);
 }

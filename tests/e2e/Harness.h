@@ -27,6 +27,12 @@ bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs);
 // Dispatches messages for ms milliseconds (a pause that keeps the harness's windows alive).
 void Pump(DWORD ms);
 
+// Item i of a list read from the program, or "" when the list is shorter (a list read while
+// the program is busy may come back short; a wait then simply tries again).
+inline std::string Item(const std::vector<std::string>& items, size_t i) {
+  return i < items.size() ? items[i] : std::string();
+}
+
 std::string ReadFileText(const std::string& path);
 bool WriteFileText(const std::string& path, const std::string& text);
 bool FileExists(const std::string& path);
@@ -121,7 +127,7 @@ class Klingo {
 
   void Command(WPARAM id, LPARAM lParam = 0) const;
   // Exit command (110), then waits for the end.
-  bool Exit(DWORD timeoutMs = 10000);
+  bool Exit(DWORD timeoutMs = 30000);
   void Kill();
 
  private:

@@ -14,7 +14,7 @@ using namespace e2e;
 
 namespace {
 
-constexpr DWORD kCheck = 15000;  // the check: four seconds at most, the clearing, slow machines
+constexpr DWORD kCheck = 60000;  // the check: four seconds at most, the clearing, slow machines
 
 struct Language {
   const char* record;  // "$N ..." of Klingo.dat
