@@ -34,6 +34,14 @@ inline std::string Item(const std::vector<std::string>& items, size_t i) {
 }
 
 std::string ReadFileText(const std::string& path);
+// The text of a file the program may be saving: the program writes a new copy beside the
+// file ("<name>.new") and moves it into the file's place, and under Wine that move fails
+// while any other handle holds the file open, so a test polling the file would make saves
+// fail. The file is opened only when its size or time changed since it was last read here
+// and no new copy is beside it; otherwise the text read before is given again.
+std::string ReadChangedFile(const std::string& path);
+// Forgets what ReadChangedFile read from path (after this process wrote or removed it).
+void ForgetReadFile(const std::string& path);
 bool WriteFileText(const std::string& path, const std::string& text);
 bool FileExists(const std::string& path);
 
@@ -59,9 +67,11 @@ class ProgramDir {
   const std::string& Dir() const { return dir_; }
   std::string Path(const std::string& file) const { return dir_ + file; }
   bool Has(const std::string& file) const { return FileExists(Path(file)); }
-  std::string Read(const std::string& file) const { return ReadFileText(Path(file)); }
+  // A file of the directory, opened only when it changed since this process last read it
+  // (ReadChangedFile): polling it does not get in the way of the program's saves.
+  std::string Read(const std::string& file) const { return ReadChangedFile(Path(file)); }
   void Write(const std::string& file, const std::string& text) const;
-  void Remove(const std::string& file) const { DeleteFileA(Path(file).c_str()); }
+  void Remove(const std::string& file) const;
   // True when every file the directory should have was copied.
   bool Complete() const { return complete_; }
   std::string Missing() const { return missing_; }

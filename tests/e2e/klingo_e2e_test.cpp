@@ -555,8 +555,8 @@ TEST_F(KlingoE2E, F12HeldOnTheActiveDisplayRejectsTheCallOnce) {
   key.type = INPUT_KEYBOARD;
   key.ki.wVk = VK_F12;
   SendInput(1, &key, sizeof key);
-  // the key state follows the input once the X server has passed it on: slow on a busy machine
-  bool held = WaitUntil([] { return (GetAsyncKeyState(VK_F12) & 0x8000) != 0; }, kShort);
+  Pump(100);
+  bool held = (GetAsyncKeyState(VK_F12) & 0x8000) != 0;
   if (held) Pump(900);
   key.ki.dwFlags = KEYEVENTF_KEYUP;
   SendInput(1, &key, sizeof key);
