@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <regex>
 
 namespace e2e {
@@ -89,39 +88,13 @@ std::string ReadFileText(const std::string& path) {
   return out;
 }
 
-namespace {
-
-struct ReadFileState {
-  ULONGLONG size;
-  FILETIME time;
-  std::string text;
-};
-
-std::map<std::string, ReadFileState>& ReadFiles() {
-  static std::map<std::string, ReadFileState> files;
-  return files;
+std::string ReadSavedFile(const std::string& path) {
+  // the new copy is written, flushed and closed before it is moved: while it is there, the
+  // move may come at any moment
+  const std::string newCopy = path + ".new";
+  for (DWORD start = GetTickCount(); FileExists(newCopy) && GetTickCount() - start < 30000;) Sleep(5);
+  return ReadFileText(path);
 }
-
-}  // namespace
-
-std::string ReadChangedFile(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA a;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a)) {
-    ReadFiles().erase(path);
-    return std::string();
-  }
-  const ULONGLONG size = (static_cast<ULONGLONG>(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
-  auto known = ReadFiles().find(path);
-  if (known != ReadFiles().end()) {
-    const bool same = known->second.size == size && CompareFileTime(&known->second.time, &a.ftLastWriteTime) == 0;
-    if (same || FileExists(path + ".new")) return known->second.text;
-  }
-  std::string text = ReadFileText(path);
-  ReadFiles()[path] = ReadFileState{size, a.ftLastWriteTime, text};
-  return text;
-}
-
-void ForgetReadFile(const std::string& path) { ReadFiles().erase(path); }
 
 bool WriteFileText(const std::string& path, const std::string& text) {
   HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
@@ -163,10 +136,7 @@ ProgramDir::ProgramDir(const std::string& name, Driver driver) {
   HANDLE f = FindFirstFileA((dir_ + "*").c_str(), &fd);
   if (f != INVALID_HANDLE_VALUE) {
     do {
-      if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        DeleteFileA((dir_ + fd.cFileName).c_str());
-        ForgetReadFile(dir_ + fd.cFileName);
-      }
+      if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA((dir_ + fd.cFileName).c_str());
     } while (FindNextFileA(f, &fd));
     FindClose(f);
   }
@@ -192,13 +162,9 @@ ProgramDir::ProgramDir(const std::string& dir, Existing) : dir_(WithSlash(dir)) 
 
 void ProgramDir::Write(const std::string& file, const std::string& text) const {
   WriteFileText(Path(file), text);
-  ForgetReadFile(Path(file));
 }
 
-void ProgramDir::Remove(const std::string& file) const {
-  DeleteFileA(Path(file).c_str());
-  ForgetReadFile(Path(file));
-}
+void ProgramDir::Remove(const std::string& file) const { DeleteFileA(Path(file).c_str()); }
 
 void ProgramDir::Line(const std::string& command) const {
   HANDLE h = CreateFileA(Path("capisim.in").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,

@@ -34,14 +34,11 @@ inline std::string Item(const std::vector<std::string>& items, size_t i) {
 }
 
 std::string ReadFileText(const std::string& path);
-// The text of a file the program may be saving: the program writes a new copy beside the
-// file ("<name>.new") and moves it into the file's place, and under Wine that move fails
-// while any other handle holds the file open, so a test polling the file would make saves
-// fail. The file is opened only when its size or time changed since it was last read here
-// and no new copy is beside it; otherwise the text read before is given again.
-std::string ReadChangedFile(const std::string& path);
-// Forgets what ReadChangedFile read from path (after this process wrote or removed it).
-void ForgetReadFile(const std::string& path);
+// The text of a file the program may be saving. The program writes a new copy beside the
+// file ("<name>.new") and then moves it into the file's place, and under Wine that move
+// fails while any other handle holds the file open: a test polling the file while the copy
+// is there could make the save fail. So the file is read once no new copy is beside it.
+std::string ReadSavedFile(const std::string& path);
 bool WriteFileText(const std::string& path, const std::string& text);
 bool FileExists(const std::string& path);
 
@@ -67,9 +64,8 @@ class ProgramDir {
   const std::string& Dir() const { return dir_; }
   std::string Path(const std::string& file) const { return dir_ + file; }
   bool Has(const std::string& file) const { return FileExists(Path(file)); }
-  // A file of the directory, opened only when it changed since this process last read it
-  // (ReadChangedFile): polling it does not get in the way of the program's saves.
-  std::string Read(const std::string& file) const { return ReadChangedFile(Path(file)); }
+  // A file of the directory, read between the program's saves (ReadSavedFile).
+  std::string Read(const std::string& file) const { return ReadSavedFile(Path(file)); }
   void Write(const std::string& file, const std::string& text) const;
   void Remove(const std::string& file) const;
   // True when every file the directory should have was copied.
