@@ -71,6 +71,8 @@ function(klingo_win32_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
+  # unbuffered output and a report of an unhandled exception, for the program's log
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common/TestProgramOutput.cpp)
   target_link_libraries(${name} PRIVATE ${A_LIBS} gmock gtest gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   set_property(GLOBAL APPEND PROPERTY KLINGO_WIN32_TESTS "${name} ${A_TIMEOUT}")

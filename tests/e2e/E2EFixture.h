@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ctime>
 #include <map>
 #include <string>
@@ -13,9 +14,11 @@
 
 namespace e2e {
 
-constexpr DWORD kStart = 20000;   // program start up to its main window
-constexpr DWORD kShort = 5000;    // something that follows at once
-constexpr DWORD kAlert = 12000;   // the default ring alert is 24 ticks of 150 ms
+// Bounds of the waits: generous, for a machine loaded by other builds and test programs;
+// every wait ends as soon as its condition holds.
+constexpr DWORD kStart = 60000;   // program start up to its main window
+constexpr DWORD kShort = 30000;   // something that follows at once
+constexpr DWORD kAlert = 60000;   // the default ring alert is 24 ticks of 150 ms
 
 // "$X" values: bit 0x02 reject with F12, 0x10 confirm the reject, the rest as by default.
 constexpr const char* kSwitchesDefault = "$X 63";
@@ -23,9 +26,21 @@ constexpr const char* kSwitchesNoConfirm = "$X 47";
 constexpr const char* kSwitchesNoF12 = "$X 61";
 
 // Which capi2032 the program gets under Wine: the simulated line in the program directory (it
-// must win over Wine's own, which talks to a Linux CAPI stack), or none at all.
+// must win over Wine's own, which talks to a Linux CAPI stack), or none at all: then the
+// library is disabled for the program, so that Wine's own capi2032 does not load either (what
+// that one does depends on whether the Linux CAPI library happens to be installed). Wine
+// takes WINEDLLOVERRIDES of the Unix environment before the prefix's entries, and a child
+// gets the test program's: it must not name capi2032.
 inline std::map<std::string, std::string> DriverEnv(bool disableDriver) {
   SetDriverLoadOrder(disableDriver ? "" : "native,builtin");
+  if (disableDriver) {
+    char overrides[4096] = {};
+    GetEnvironmentVariableA("WINEDLLOVERRIDES", overrides, sizeof overrides);
+    std::string lower(overrides);
+    for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(lower.find("capi2032"), std::string::npos)
+        << "WINEDLLOVERRIDES=" << overrides << " would give the program a driver";
+  }
   return {};
 }
 

@@ -88,6 +88,14 @@ std::string ReadFileText(const std::string& path) {
   return out;
 }
 
+std::string ReadSavedFile(const std::string& path) {
+  // the new copy is written, flushed and closed before it is moved: while it is there, the
+  // move may come at any moment
+  const std::string newCopy = path + ".new";
+  for (DWORD start = GetTickCount(); FileExists(newCopy) && GetTickCount() - start < 30000;) Sleep(5);
+  return ReadFileText(path);
+}
+
 bool WriteFileText(const std::string& path, const std::string& text) {
   HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -156,6 +164,8 @@ void ProgramDir::Write(const std::string& file, const std::string& text) const {
   WriteFileText(Path(file), text);
 }
 
+void ProgramDir::Remove(const std::string& file) const { DeleteFileA(Path(file).c_str()); }
+
 void ProgramDir::Line(const std::string& command) const {
   HANDLE h = CreateFileA(Path("capisim.in").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -217,11 +227,11 @@ Klingo::~Klingo() {
     HWND main = MainWindow();
     if (main) {
       PostMessageA(main, WM_COMMAND, 110, 0);
-      WaitExit(5000);
+      WaitExit(30000);
     }
     if (Running() && main) {
       PostMessageA(main, WM_CLOSE, 0, 0);
-      WaitExit(3000);
+      WaitExit(10000);
     }
     if (Running()) Kill();
   }
@@ -371,16 +381,16 @@ std::vector<std::string> Klingo::Lines() const {
   HWND list = ListBox();
   if (!list) return out;
   DWORD_PTR count = 0;
-  if (!SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count)) return out;
+  if (!SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 30000, &count)) return out;
   for (int i = 0; i < static_cast<int>(count); ++i) {
     DWORD_PTR len = 0;
-    SendMessageTimeoutW(list, LB_GETTEXTLEN, i, 0, SMTO_ABORTIFHUNG, 2000, &len);
+    SendMessageTimeoutW(list, LB_GETTEXTLEN, i, 0, SMTO_ABORTIFHUNG, 30000, &len);
     if (static_cast<LONG_PTR>(len) < 0) len = 0;
     std::vector<wchar_t> buf(len + 2, L'\0');
     DWORD_PTR got = 0;
     // the text comes back as UTF-16 across processes, whatever the list's own form is
     SendMessageTimeoutW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(buf.data()), SMTO_ABORTIFHUNG,
-                        2000, &got);
+                        30000, &got);
     if (static_cast<LONG_PTR>(got) < 0) got = 0;
     out.push_back(Narrow(buf.data(), static_cast<int>(got)));
   }
@@ -429,7 +439,7 @@ bool Klingo::Exit(DWORD timeoutMs) {
 void Klingo::Kill() {
   if (Running()) {
     TerminateProcess(pi_.hProcess, 99);
-    WaitForSingleObject(pi_.hProcess, 5000);
+    WaitForSingleObject(pi_.hProcess, 30000);
   }
   HWND mark = static_cast<HWND>(GetPropA(GetDesktopWindow(), "hKlingoWnd32"));
   if (mark && !IsWindow(mark)) RemovePropA(GetDesktopWindow(), "hKlingoWnd32");
@@ -441,7 +451,7 @@ std::string WindowText(HWND hwnd) {
   if (!hwnd) return std::string();
   wchar_t buf[2048] = {};
   DWORD_PTR got = 0;
-  if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 2000,
+  if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 30000,
                            &got))
     return std::string();
   return Narrow(buf, static_cast<int>(wcslen(buf)));
@@ -471,7 +481,7 @@ namespace {
 
 LRESULT SendBounded(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool* ok = nullptr) {
   DWORD_PTR result = 0;
-  BOOL sent = SendMessageTimeoutW(hwnd, msg, wp, lp, SMTO_ABORTIFHUNG, 5000, &result);
+  BOOL sent = SendMessageTimeoutW(hwnd, msg, wp, lp, SMTO_ABORTIFHUNG, 30000, &result);
   if (ok) *ok = sent != 0;
   return static_cast<LRESULT>(result);
 }

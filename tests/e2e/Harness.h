@@ -27,7 +27,18 @@ bool WaitUntil(const std::function<bool()>& cond, DWORD timeoutMs);
 // Dispatches messages for ms milliseconds (a pause that keeps the harness's windows alive).
 void Pump(DWORD ms);
 
+// Item i of a list read from the program, or "" when the list is shorter (a list read while
+// the program is busy may come back short; a wait then simply tries again).
+inline std::string Item(const std::vector<std::string>& items, size_t i) {
+  return i < items.size() ? items[i] : std::string();
+}
+
 std::string ReadFileText(const std::string& path);
+// The text of a file the program may be saving. The program writes a new copy beside the
+// file ("<name>.new") and then moves it into the file's place, and under Wine that move
+// fails while any other handle holds the file open: a test polling the file while the copy
+// is there could make the save fail. So the file is read once no new copy is beside it.
+std::string ReadSavedFile(const std::string& path);
 bool WriteFileText(const std::string& path, const std::string& text);
 bool FileExists(const std::string& path);
 
@@ -53,9 +64,10 @@ class ProgramDir {
   const std::string& Dir() const { return dir_; }
   std::string Path(const std::string& file) const { return dir_ + file; }
   bool Has(const std::string& file) const { return FileExists(Path(file)); }
-  std::string Read(const std::string& file) const { return ReadFileText(Path(file)); }
+  // A file of the directory, read between the program's saves (ReadSavedFile).
+  std::string Read(const std::string& file) const { return ReadSavedFile(Path(file)); }
   void Write(const std::string& file, const std::string& text) const;
-  void Remove(const std::string& file) const { DeleteFileA(Path(file).c_str()); }
+  void Remove(const std::string& file) const;
   // True when every file the directory should have was copied.
   bool Complete() const { return complete_; }
   std::string Missing() const { return missing_; }
@@ -124,7 +136,7 @@ class Klingo {
 
   void Command(WPARAM id, LPARAM lParam = 0) const;
   // Exit command (110), then waits for the end.
-  bool Exit(DWORD timeoutMs = 10000);
+  bool Exit(DWORD timeoutMs = 30000);
   void Kill();
 
  private:

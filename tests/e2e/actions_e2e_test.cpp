@@ -44,7 +44,7 @@ bool Visible(HWND dialog, int id) {
 
 int EditLimit(HWND dialog, int id) {
   DWORD_PTR r = 0;
-  SendMessageTimeoutW(GetDlgItem(dialog, id), EM_GETLIMITTEXT, 0, 0, SMTO_ABORTIFHUNG, 2000, &r);
+  SendMessageTimeoutW(GetDlgItem(dialog, id), EM_GETLIMITTEXT, 0, 0, SMTO_ABORTIFHUNG, 30000, &r);
   return static_cast<int>(r);
 }
 
@@ -209,7 +209,7 @@ TEST_F(ActionsE2E, TestRingsWhileTheDialogIsOpenAndCancelRestoresTheOldSettings)
   for (size_t i = 0; i < 3; ++i) {
     Press(d, kTest);
     ASSERT_TRUE(k_.WaitLines(i + 1, kShort)) << "test call " << i + 1 << " not listed";
-    const std::string line = k_.Lines()[i];
+    const std::string line = Item(k_.Lines(), i);
     EXPECT_EQ(line.rfind(expected[i].number, 0), 0u) << line;
     EXPECT_NE(line.find(expected[i].called), std::string::npos) << line;
     EXPECT_TRUE(IsWindowVisible(d));
@@ -437,15 +437,15 @@ TEST_F(ActionsE2E, ActionListNewChangeDeleteOkAndCancel) {
   SetControlText(d, kService, "1/02");
   Press(d, kNew);
   ASSERT_TRUE(WaitUntil([&] { return ListItems(d, kList).size() == 6; }, kShort));
-  EXPECT_EQ(ListItems(d, kList)[5], "->5                    B.WAV");
+  EXPECT_EQ(Item(ListItems(d, kList), 5), "->5                    B.WAV");
   EXPECT_EQ(ListSelection(d, kList), 5);
   EXPECT_EQ(ControlText(d, kService), "01/02");
   // Change of a reserved entry: program and service, never its name
   ListSelect(d, kList, 0);
   SetControlText(d, kProgram, "DEFAULT.WAV");
   Press(d, kChange);
-  EXPECT_TRUE(WaitUntil([&] { return ListItems(d, kList)[0] == "<other calls>          DEFAULT.WAV"; }, kShort))
-      << ListItems(d, kList)[0];
+  EXPECT_TRUE(WaitUntil([&] { return Item(ListItems(d, kList), 0) == "<other calls>          DEFAULT.WAV"; }, kShort))
+      << Item(ListItems(d, kList), 0);
   EXPECT_EQ(ListSelection(d, kList), 0);
   EXPECT_FALSE(IsEnabled(d, kDelete));
   // Delete of a middle line: the selection stays at its place
@@ -467,8 +467,8 @@ TEST_F(ActionsE2E, ActionListNewChangeDeleteOkAndCancel) {
   SetControlText(d, kPattern, "0451*->12345");
   SetControlText(d, kService, "7");
   Press(d, kChange);
-  EXPECT_TRUE(WaitUntil([&] { return ListItems(d, kList)[4] == "0451*->12345           C:\\NEW.WAV"; }, kShort))
-      << ListItems(d, kList)[4];
+  EXPECT_TRUE(WaitUntil([&] { return Item(ListItems(d, kList), 4) == "0451*->12345           C:\\NEW.WAV"; }, kShort))
+      << Item(ListItems(d, kList), 4);
   Close(d, IDOK);
   ASSERT_TRUE(k_.Exit());
   EXPECT_EQ(Act(),
@@ -535,7 +535,7 @@ TEST_P(ActionInputErrors, ShowTheirTextAndSelectTheField) {
     if (c.field == kProgram && button == kNew) DialogShot(d, std::string("input-error-") + c.name);
     // the entry stays as it was
     EXPECT_EQ(ListItems(d, kList).size(), 5u);
-    EXPECT_EQ(ListItems(d, kList)[4], "0891*                  C:\\OLD.WAV");
+    EXPECT_EQ(Item(ListItems(d, kList), 4), "0891*                  C:\\OLD.WAV");
   }
   Close(d, IDOK);
   ASSERT_TRUE(k_.Exit());
@@ -586,7 +586,7 @@ TEST_F(ActionsE2E, NewEntryStartsItsProgramWithTheCallersNumber) {
   SetControlText(d, kProgram, program);
   SetControlText(d, kService, "");
   Press(d, kChange);
-  EXPECT_TRUE(WaitUntil([&] { return ListItems(d, kList)[4].rfind("0451*  ", 0) == 0; }, kShort));
+  EXPECT_TRUE(WaitUntil([&] { return Item(ListItems(d, kList), 4).rfind("0451*  ", 0) == 0; }, kShort));
   Close(d, IDOK);
 
   WaitCallOver(*dir_, Call(*dir_, "0451123", "5"));
@@ -614,11 +614,11 @@ TEST_F(ActionsE2E, FileChooserPutsTheChosenFileIntoTheSelectedEntry) {
   ASSERT_TRUE(types);
   std::vector<std::string> filters;
   DWORD_PTR n = 0;
-  SendMessageTimeoutW(types, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &n);
+  SendMessageTimeoutW(types, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 30000, &n);
   for (DWORD_PTR i = 0; i < n; ++i) {
     wchar_t buf[256] = {};
     DWORD_PTR got = 0;
-    SendMessageTimeoutW(types, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 2000, &got);
+    SendMessageTimeoutW(types, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG, 30000, &got);
     char narrow[256] = {};
     WideCharToMultiByte(1252, 0, buf, -1, narrow, sizeof narrow, nullptr, nullptr);
     filters.push_back(narrow);
@@ -630,11 +630,11 @@ TEST_F(ActionsE2E, FileChooserPutsTheChosenFileIntoTheSelectedEntry) {
   if (!name) name = FindChild(chooser, 0x480);
   ASSERT_TRUE(name);
   std::wstring w(wav.begin(), wav.end());
-  SendMessageTimeoutW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(w.c_str()), SMTO_ABORTIFHUNG, 2000, nullptr);
+  SendMessageTimeoutW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(w.c_str()), SMTO_ABORTIFHUNG, 30000, nullptr);
   Press(chooser, IDOK);
   EXPECT_TRUE(Gone(k_, chooser));
-  EXPECT_TRUE(WaitUntil([&] { return ListItems(d, kList)[4] == "0891*                  " + wav; }, kShort))
-      << ListItems(d, kList)[4];
+  EXPECT_TRUE(WaitUntil([&] { return Item(ListItems(d, kList), 4) == "0891*                  " + wav; }, kShort))
+      << Item(ListItems(d, kList), 4);
   EXPECT_EQ(ControlText(d, kProgram), wav);
   Close(d, IDOK);
   ASSERT_TRUE(k_.Exit());
@@ -658,7 +658,7 @@ TEST_F(ActionsE2E, BothDialogsInGermanWithRealData) {
   Close(d, IDCANCEL);
   d = Open(455, "Aktionen festlegen: Klang oder Programm beim Anruf starten");
   ASSERT_TRUE(d);
-  EXPECT_EQ(ListItems(d, kList)[0], "<andere Anrufe>        C:\\KLANG\\RING.WAV");
+  EXPECT_EQ(Item(ListItems(d, kList), 0), "<andere Anrufe>        C:\\KLANG\\RING.WAV");
   DialogShot(d, "action-list-de");
   SetControlText(d, kService, "x");
   Press(d, kNew);

@@ -132,7 +132,7 @@ void ExpectNote(const std::string& text, size_t* at, const std::string& column, 
 }
 
 void SelectLine(const Klingo& k, int index) {
-  SendMessageTimeoutA(k.ListBox(), LB_SETCURSEL, static_cast<WPARAM>(index), 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+  SendMessageTimeoutA(k.ListBox(), LB_SETCURSEL, static_cast<WPARAM>(index), 0, SMTO_ABORTIFHUNG, 30000, nullptr);
 }
 
 std::string NameColumn(const std::string& line) { return line.size() > 25 ? Trim(line.substr(25, 24)) : ""; }
@@ -160,7 +160,7 @@ TEST_F(CallerDialogs, F2NamesTheUnknownCallerAndF3AddsAPatternForTheNextCall) {
   ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "nolarge"));
   WaitCallOver(dir, Call(dir, "030987654", "5"));
   ASSERT_TRUE(k.WaitLines(1, kShort));
-  EXPECT_EQ(NameColumn(k.Lines()[0]), "<unknown>");
+  EXPECT_EQ(NameColumn(Item(k.Lines(), 0)), "<unknown>");
 
   // F2: the placeholder name is selected for typing over
   HWND d = OpenCaller(k, 0);
@@ -178,7 +178,7 @@ TEST_F(CallerDialogs, F2NamesTheUnknownCallerAndF3AddsAPatternForTheNextCall) {
   ShotOf(d, "story-300-en");
   Press(d, IDOK);
   ASSERT_TRUE(WaitGone(d));
-  EXPECT_TRUE(WaitUntil([&] { return NameColumn(k.Lines()[0]) == "Schulze, Berlin"; }, kShort)) << k.Lines()[0];
+  EXPECT_TRUE(WaitUntil([&] { return NameColumn(Item(k.Lines(), 0)) == "Schulze, Berlin"; }, kShort)) << Item(k.Lines(), 0);
 
   std::string notes = dir.Read("Klingo.txt");
   ASSERT_EQ(notes.substr(0, std::strlen(kNotesHeader)), kNotesHeader) << notes;
@@ -189,7 +189,7 @@ TEST_F(CallerDialogs, F2NamesTheUnknownCallerAndF3AddsAPatternForTheNextCall) {
   // the next call from that number has the name at once
   WaitCallOver(dir, Call(dir, "030987654", "5"));
   ASSERT_TRUE(k.WaitLines(2, kShort));
-  EXPECT_EQ(NameColumn(k.Lines()[1]), "Schulze, Berlin");
+  EXPECT_EQ(NameColumn(Item(k.Lines(), 1)), "Schulze, Berlin");
 
   // F3: by name, the longer number first among equal names; the last line selected
   k.Command(125);
@@ -215,7 +215,7 @@ TEST_F(CallerDialogs, F2NamesTheUnknownCallerAndF3AddsAPatternForTheNextCall) {
   SetControlText(d, 413, "0");
   Press(d, 220);
   ASSERT_TRUE(WaitUntil([&] { return ListItems(d, 110).size() == 6; }, kShort));
-  EXPECT_EQ(ListItems(d, 110)[5], Pad("0301*", 21) + "  Berlin Office");
+  EXPECT_EQ(Item(ListItems(d, 110), 5), Pad("0301*", 21) + "  Berlin Office");
   EXPECT_EQ(ListSelection(d, 110), 5);
   ShotOf(d, "story-520-en");
   Press(d, IDOK);
@@ -224,7 +224,7 @@ TEST_F(CallerDialogs, F2NamesTheUnknownCallerAndF3AddsAPatternForTheNextCall) {
   // the new pattern names the next call
   WaitCallOver(dir, Call(dir, "0301234", "5"));
   ASSERT_TRUE(k.WaitLines(3, kShort));
-  EXPECT_EQ(NameColumn(k.Lines()[2]), "Berlin Office");
+  EXPECT_EQ(NameColumn(Item(k.Lines(), 2)), "Berlin Office");
 
   ASSERT_TRUE(k.Exit());
   // closing F3 left the directory in matching order: patterns descending
@@ -243,7 +243,7 @@ TEST_F(CallerDialogs, F2InputErrorsSelectTheirFieldAndAForeignLookUpAnswerIsIgno
   ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, "nolarge"));
   WaitCallOver(dir, Call(dir, "0451123", "45"));
   ASSERT_TRUE(k.WaitLines(1, kShort));
-  const std::string line = k.Lines()[0];
+  const std::string line = Item(k.Lines(), 0);
   HWND d = OpenCaller(k, 0);
   ASSERT_TRUE(d);
   // a rejected caller, a called number of two digits; the focus is not moved to the name
@@ -301,7 +301,7 @@ TEST_F(CallerDialogs, F2InputErrorsSelectTheirFieldAndAForeignLookUpAnswerIsIgno
   ASSERT_TRUE(remote);
   ASSERT_TRUE(WriteProcessMemory(k.Process(), remote, &found, sizeof found, nullptr));
   DWORD_PTR r = 0;
-  SendMessageTimeoutA(d, WM_COMMAND, 1462, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 5000, &r);
+  SendMessageTimeoutA(d, WM_COMMAND, 1462, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 30000, &r);
   EXPECT_EQ(ControlText(d, 120), nameBefore);
   VirtualFreeEx(k.Process(), remote, 0, MEM_RELEASE);
 
@@ -309,7 +309,7 @@ TEST_F(CallerDialogs, F2InputErrorsSelectTheirFieldAndAForeignLookUpAnswerIsIgno
   SetControlText(d, 140, "not kept");
   Press(d, IDCANCEL);
   ASSERT_TRUE(WaitGone(d));
-  EXPECT_EQ(k.Lines()[0], line);
+  EXPECT_EQ(Item(k.Lines(), 0), line);
   EXPECT_FALSE(dir.Has("Klingo.txt"));
   ASSERT_TRUE(k.Exit());
   EXPECT_EQ(DatRecords(dir, 0), std::vector<std::string>{"0451123|Meier|0|1|-1"});
@@ -335,7 +335,7 @@ TEST_F(CallerDialogs, NotesGetOneHeaderAndANoteThatCannotBeWrittenKeepsTheDialog
   // the notes file held open by another program
   HANDLE lock = CreateFileA(dir.Path("Klingo.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-  const std::string before = k.Lines()[0];
+  const std::string before = Item(k.Lines(), 0);
   d = OpenCaller(k, 0);
   ASSERT_TRUE(d);
   SetControlText(d, 120, "Meier, Hamburg");
@@ -344,12 +344,12 @@ TEST_F(CallerDialogs, NotesGetOneHeaderAndANoteThatCannotBeWrittenKeepsTheDialog
                                            "Klingo.txt.\nThe entry is not changed yet",
                                            140, "Errormessage Klingo-Guard", "note-not-written-en"));
   EXPECT_EQ(ControlText(d, 140), "second 100%s");
-  EXPECT_EQ(k.Lines()[0], before) << "the entry changed without its note";
+  EXPECT_EQ(Item(k.Lines(), 0), before) << "the entry changed without its note";
   ShotOf(d, "300-note-en");
   CloseHandle(lock);
   Press(d, IDOK);
   ASSERT_TRUE(WaitGone(d));
-  EXPECT_TRUE(WaitUntil([&] { return NameColumn(k.Lines()[0]) == "Meier, Hamburg"; }, kShort)) << k.Lines()[0];
+  EXPECT_TRUE(WaitUntil([&] { return NameColumn(Item(k.Lines(), 0)) == "Meier, Hamburg"; }, kShort)) << Item(k.Lines(), 0);
 
   std::string notes = dir.Read("Klingo.txt");
   ASSERT_EQ(notes.substr(0, std::strlen(kNotesHeader)), kNotesHeader) << notes;
@@ -381,7 +381,7 @@ TEST_F(CallerDialogs, AFailedSaveIsShownAndTheChangeStaysForTheNextSave) {
   EXPECT_NE(MessageBoxText(box).find("Emergency: The file Klingo.dat"), std::string::npos) << MessageBoxText(box);
   Dismiss(box);
   CloseHandle(hold);
-  EXPECT_TRUE(WaitUntil([&] { return NameColumn(k.Lines()[0]) == "Meier, Hamburg"; }, kShort)) << k.Lines()[0];
+  EXPECT_TRUE(WaitUntil([&] { return NameColumn(Item(k.Lines(), 0)) == "Meier, Hamburg"; }, kShort)) << Item(k.Lines(), 0);
   EXPECT_EQ(DatRecords(dir, 0), std::vector<std::string>{"0451123|Meier|0|0|-1"});
   // the next save writes what the failed one could not
   k.Command(125);
@@ -460,7 +460,7 @@ TEST_F(CallerDialogs, DirectoryDialogChecksChangesDeletesAndStaysOpenOnEscape) {
   SetControlText(d, 120, "Daten");
   SetControlText(d, 413, "01/02");
   Press(d, 113);
-  ASSERT_TRUE(WaitUntil([&] { return ListItems(d, 110)[0] == Pad("07*", 21) + "  Daten"; }, kShort));
+  ASSERT_TRUE(WaitUntil([&] { return Item(ListItems(d, 110), 0) == Pad("07*", 21) + "  Daten"; }, kShort));
   EXPECT_EQ(ListSelection(d, 110), 0);
 
   // Delete asks; only Yes deletes
@@ -639,7 +639,7 @@ TEST_F(CallerDialogs, OwnNumberListNamesAndRejectsTheNextCallAndCancelKeepsIt) {
   SetControlText(d, 784, "0:00");
   Press(d, 220);
   ASSERT_TRUE(WaitUntil([&] { return ListItems(d, 110).size() == 3; }, kShort));
-  EXPECT_EQ(ListItems(d, 110)[2], "5            X Fax");
+  EXPECT_EQ(Item(ListItems(d, 110), 2), "5            X Fax");
   EXPECT_EQ(ListSelection(d, 110), 2);
   SetControlText(d, 783, "0:00");
   Press(d, 113);
@@ -650,7 +650,7 @@ TEST_F(CallerDialogs, OwnNumberListNamesAndRejectsTheNextCallAndCancelKeepsIt) {
   ListSelect(d, 110, 0);
   SetCheck(d, 724, false);
   Press(d, 113);
-  ASSERT_TRUE(WaitUntil([&] { return ListItems(d, 110)[0] == "4711235        Office"; }, kShort));
+  ASSERT_TRUE(WaitUntil([&] { return Item(ListItems(d, 110), 0) == "4711235        Office"; }, kShort));
   // Delete the middle line: the selection stays at its place
   ListSelect(d, 110, 1);
   Press(d, 140);
@@ -673,7 +673,7 @@ TEST_F(CallerDialogs, OwnNumberListNamesAndRejectsTheNextCallAndCancelKeepsIt) {
   EXPECT_TRUE(dir.WaitLog("PUT .*name=DISCONNECT_REQ", kShort, nullptr, respAt)) << "not cleared";
   ASSERT_TRUE(k.WaitLines(1, kShort));
   // the list was empty when the dialog rebuilt it: the column width starts from this number
-  EXPECT_EQ(Trim(k.Lines()[0].substr(0, 24)), "0451999->Fax");
+  EXPECT_EQ(Trim(Item(k.Lines(), 0).substr(0, 24)), "0451999->Fax");
   WaitCallOver(dir, at);
 
   // Cancel leaves the list as it was
@@ -770,7 +770,7 @@ TEST_P(EazNamesWithoutDriver, NameTheDigitsAndKeepEveryMsnWithItsPeriod) {
   for (int digit : {0, 1, 2, 3, 4, 6, 7, 8, 9})
     want.push_back("@ " + std::to_string(digit) + "|" + (digit == 9 ? "Modem" : "") + "|0|0|0|0:00|0:00");
   EXPECT_TRUE(WaitUntil([&] { return DatRecords(dir, '@') == want; }, kShort)) << dir.Read("Klingo.dat");
-  HWND fatal = k.WaitMessageDialog("", 20000);
+  HWND fatal = k.WaitMessageDialog("", 60000);
   if (fatal) Dismiss(fatal);
   EXPECT_TRUE(k.WaitExit(kShort));
   EXPECT_EQ(DatRecords(dir, '@'), want);

@@ -421,7 +421,7 @@ TEST_F(CallsE2E, DriverRestartIsFollowedByANewRegistrationAndTheNextCallIsListed
   size_t at = RegisteredAt(dir, before);
   WaitCallOver(dir, Call(dir, "0451002", "6"));
   ASSERT_TRUE(k.WaitLines(2, kShort));
-  EXPECT_EQ(0u, k.Lines()[1].find("0451002")) << k.Lines()[1];
+  EXPECT_EQ(0u, Item(k.Lines(), 1).find("0451002")) << Item(k.Lines(), 1);
   EXPECT_EQ("Klingo-Guard", WindowText(k.MainWindow()));
   EXPECT_TRUE(Unanswered(dir, at).empty()) << Join(Unanswered(dir, at));
 }
@@ -470,7 +470,7 @@ TEST_F(CallsE2E, ProgramEndsCleanlyWhileTheDriverIsDown) {
   dir.Line("restart");
   ASSERT_TRUE(WaitUntil([&] { return WindowText(k.MainWindow()).find(kDownText) != std::string::npos; }, kShort));
   DWORD code = 99;
-  ASSERT_TRUE(k.Exit(10000)) << "the program did not end";
+  ASSERT_TRUE(k.Exit(30000)) << "the program did not end";
   EXPECT_TRUE(k.WaitExit(0, &code));
   EXPECT_EQ(0u, code);
   EXPECT_NE(dir.Read("Klingo.dat").find("$N 1\r\n"), std::string::npos) << "the settings file suffered";

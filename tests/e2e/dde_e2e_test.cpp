@@ -31,7 +31,7 @@ class DdePeer {
     if (pi_.hProcess == nullptr) return;
     if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) {
       Send("quit", 3000);
-      if (WaitForSingleObject(pi_.hProcess, 3000) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 1);
+      if (WaitForSingleObject(pi_.hProcess, 30000) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 1);
     }
     CloseHandle(pi_.hProcess);
     CloseHandle(pi_.hThread);
@@ -61,7 +61,7 @@ class DdePeer {
     return seq;
   }
   // The answer to command seq ("" on time-out).
-  std::string Answer(int seq, DWORD timeoutMs = 10000) const {
+  std::string Answer(int seq, DWORD timeoutMs = 30000) const {
     const std::string prefix = std::to_string(seq) + " ";
     std::string answer;
     WaitUntil(
@@ -223,7 +223,7 @@ TEST_F(DdeE2E, PokeNamesTheCallerAndKlingoDatKeepsItOnlyAsADirectoryLine) {
 
   CallAndWait(dir, "0451555");
   ASSERT_TRUE(k.WaitLines(1, kShort));
-  EXPECT_EQ(Trim(k.Lines()[0].substr(25, 24)), "Schulz") << k.Lines()[0];
+  EXPECT_EQ(Trim(Item(k.Lines(), 0).substr(25, 24)), "Schulz") << Item(k.Lines(), 0);
   EXPECT_EQ(peer.Send("request RufNrName 1"), "ok 0451555|Schulz\\0");
   Shot("");
 

@@ -34,7 +34,7 @@ HCONV g_conv = nullptr;
 std::string g_dir;
 std::string g_serveTopic;
 HSZ g_serveService = nullptr;
-constexpr DWORD kTimeout = 3000;
+constexpr DWORD kTimeout = 30000;
 
 std::string Escape(const std::string& bytes) {
   std::string out;

@@ -47,6 +47,7 @@ class OtherProgramWindow {
                           300, 150, nullptr, nullptr, wc.hInstance, nullptr);
     SetForegroundWindow(hwnd_);
     SetFocus(hwnd_);
+    WaitUntil([this] { return GetForegroundWindow() == hwnd_; }, kShort);
     Pump(200);
     Keys().clear();
   }
@@ -131,6 +132,7 @@ TEST_F(DevicesE2E, F11InAnotherProgramRestoresTheVolumesMutedByTheLastCall) {
   // other keys pass to the active program and do not de-mute
   Key('A');
   Key(VK_F5);
+  WaitUntil([&] { return OtherProgramWindow::Keys().size() >= 2; }, kShort);
   Pump(700);
   EXPECT_TRUE(deMutes().empty()) << dir.Read("Klingo.trc");
   EXPECT_EQ(OtherProgramWindow::Keys(), (std::vector<WPARAM>{'A', VK_F5}));
@@ -138,7 +140,9 @@ TEST_F(DevicesE2E, F11InAnotherProgramRestoresTheVolumesMutedByTheLastCall) {
   // F11: the ten saved volumes are restored; the key still reaches the active program
   Key(VK_F11);
   EXPECT_TRUE(WaitUntil([&] { return !deMutes().empty(); }, kShort)) << "F11 did not reach the program";
-  Pump(200);  // the key reaches the active program's queue after the hook has passed it on
+  // the key reaches the active program's queue after the hook has passed it on
+  WaitUntil([&] { return !OtherProgramWindow::Keys().empty() && OtherProgramWindow::Keys().back() == VK_F11; },
+            kShort);
   ASSERT_EQ(deMutes().size(), 1u);
   EXPECT_NE(deMutes()[0].find("$ RestoreAux() 10 $"), std::string::npos) << deMutes()[0];
   EXPECT_EQ(OtherProgramWindow::Keys().back(), static_cast<WPARAM>(VK_F11));

@@ -37,7 +37,7 @@ trap cleanup EXIT
 : >"$dir/serial.out"
 socat -u PTY,link="$dir/tty-com2",raw,echo=0 OPEN:"$dir/serial.out",creat,append 2>"$dir/socat.log" &
 socat_pid=$!
-for _ in $(seq 1 100); do [ -e "$dir/tty-com2" ] && break; sleep 0.05; done
+for _ in $(seq 1 600); do [ -e "$dir/tty-com2" ] && break; sleep 0.05; done
 [ -e "$dir/tty-com2" ] || { echo "FAIL socat made no terminal"; cat "$dir/socat.log"; exit 1; }
 sleep 100000 3<>"$dir/tty-com2" &
 holder_pid=$!
@@ -92,7 +92,7 @@ export KLINGO_TEST_WORK="$(winpath "$dir/work")"
 rc=$?
 passed=$(sed -n 's/.*\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$dir/e2e.log" | tail -n1)
 skipped=$(sed -n 's/.*\[  SKIPPED \] \([0-9]*\) test.*/\1/p' "$dir/e2e.log" | tail -n1)
-cat "$dir/e2e.log"; cp "$dir/e2e.log" /tmp/dblclick-e2e-serial.log 2>/dev/null
+cat "$dir/e2e.log"
 # the registry entries go again, so that the prefix keeps no mapping to a removed terminal
 "$winrun" --prefix "$prefix" exec -t 60 reg delete 'HKLM\Software\Wine\Ports' /v COM2 /f >/dev/null 2>&1
 "$winrun" --prefix "$prefix" exec -t 60 reg delete 'HKLM\Software\Wine\Ports' /v COM3 /f >/dev/null 2>&1

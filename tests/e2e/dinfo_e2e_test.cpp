@@ -17,8 +17,8 @@ namespace {
 
 const char kDInfoCaption[] = "D-Info - Adreß- und Telefoninformation Deutschland";
 const char kCdRootFile[] = "C:\\dinfo.inf";
-constexpr DWORD kQuery = 20000;  // D-Info started and asked, up to its answer
-constexpr DWORD kStartupMessage = 20000;  // the timer's try with messages (tick 40)
+constexpr DWORD kQuery = 60000;  // D-Info started and asked, up to its answer
+constexpr DWORD kStartupMessage = 60000;  // the timer's try with messages (tick 40)
 
 // Closes a running double (one of an earlier case too) and waits until it has ended.
 void CloseDouble() {
@@ -30,7 +30,7 @@ void CloseDouble() {
     HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
     PostMessageA(w, WM_CLOSE, 0, 0);
     if (p != nullptr) {
-      if (WaitForSingleObject(p, 5000) != WAIT_OBJECT_0) TerminateProcess(p, 1);
+      if (WaitForSingleObject(p, 30000) != WAIT_OBJECT_0) TerminateProcess(p, 1);
       WaitForSingleObject(p, 2000);
       CloseHandle(p);
     }

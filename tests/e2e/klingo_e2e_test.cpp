@@ -198,7 +198,7 @@ TEST_P(LargeFonts, ChooseTheShortLineUnlessNolargeIsGiven) {
   ASSERT_NO_FATAL_FAILURE(StartListening(dir, k, c.args));
   Call(dir, "0451123", "5");
   ASSERT_TRUE(k.WaitLines(1, kShort));
-  std::string line = k.Lines()[0];
+  std::string line = Item(k.Lines(), 0);
   size_t col = c.large ? 19 : 24;
   EXPECT_EQ(line.substr(0, col + 1), std::string("0451123  ->5").append(col - 12, ' ') + " ") << line;
   EXPECT_EQ(line.substr(col + 1, col + 1), std::string("Meier").append(col - 5, ' ') + " ") << line;
@@ -286,8 +286,8 @@ TEST_P(UnwantedCaller, IsAcceptedAndClearedAtOnce) {
   ASSERT_TRUE(k.WaitLines(1, kShort));
   // the clearing comes after the reject command has run: the line is final now. Only the
   // directory's mark shows as " X"; a call refused by an own number's period is not marked.
-  EXPECT_TRUE(WaitUntil([&] { return Trim(k.Lines()[0].substr(0, 24)) == c.column; }, kShort))
-      << k.Lines()[0];
+  EXPECT_TRUE(WaitUntil([&] { return Trim(Item(k.Lines(), 0).substr(0, 24)) == c.column; }, kShort))
+      << Item(k.Lines(), 0);
   ASSERT_TRUE(k.Exit());
   std::string dat = dir.Read("Klingo.dat");
   EXPECT_NE(dat.find(std::string("\r\n") + c.entry + "\r\n"), std::string::npos) << dat;
@@ -318,7 +318,7 @@ TEST_F(KlingoE2E, F12RejectsTheNewestCallWithoutAsking) {
   EXPECT_TRUE(dir.WaitLog("PUT .*name=DISCONNECT_REQ", kShort, nullptr, respAt));
   EXPECT_TRUE(WaitUntil([&] { auto l = k.Lines(); return !l.empty() && Trim(l[0].substr(0, 24)) == "0451123  ->5 X"; },
                         kShort))
-      << (k.Lines().empty() ? "" : k.Lines()[0]);
+      << (k.Lines().empty() ? "" : Item(k.Lines(), 0));
 }
 
 TEST_F(KlingoE2E, F12WhenNotEnabledShowsTheHintAndSendsNothing) {
@@ -404,7 +404,7 @@ TEST_F(KlingoE2E, WithoutDriverTheStartUpWaitEndsInTheFatalMessage) {
   ASSERT_TRUE(dir.Complete()) << "missing: " << dir.Missing();
   ASSERT_TRUE(k.Start(dir, "", DriverEnv(true)));
   ASSERT_TRUE(k.WaitMainWindow(kStart));
-  HWND fatal = k.WaitMessageDialog("Problems !", 20000);
+  HWND fatal = k.WaitMessageDialog("Problems !", 60000);
   ASSERT_TRUE(fatal) << "no fatal message";
   EXPECT_EQ(WindowText(fatal), "Fatal error");
   auto lines = k.Lines();
@@ -475,8 +475,8 @@ TEST_P(SavesOnTheWayOut, AMovedWindowIsStored) {
     case WayOut::EndSession: {
       // what Windows sends at shut-down; it ends the process itself afterwards
       DWORD_PTR r = 0;
-      SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 5000, &r);
-      SendMessageTimeoutA(main, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 5000, &r);
+      SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 30000, &r);
+      SendMessageTimeoutA(main, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 30000, &r);
       break;
     }
   }

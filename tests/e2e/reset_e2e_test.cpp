@@ -14,7 +14,7 @@ using namespace e2e;
 
 namespace {
 
-constexpr DWORD kCheck = 15000;  // the check: four seconds at most, the clearing, slow machines
+constexpr DWORD kCheck = 60000;  // the check: four seconds at most, the clearing, slow machines
 
 struct Language {
   const char* record;  // "$N ..." of Klingo.dat
@@ -259,12 +259,15 @@ TEST_F(ResetE2E, ACallDuringTheQuestionIsListedAndAnsweredOnce) {
   ASSERT_TRUE(check);
   ASSERT_TRUE(WaitResults(check));
   ASSERT_NO_FATAL_FAILURE(FinishReset(k, check));
+  // the answer first, then a moment in which a second one would show
+  WaitUntil([&] { return !dir.LogMatches("PUT .*name=CONNECT_RESP", at).empty(); }, kShort);
   Pump(500);
   std::vector<std::string> answers = dir.LogMatches("PUT .*name=CONNECT_RESP", at);
   ASSERT_EQ(answers.size(), 1u) << "the call must be answered exactly once";
   EXPECT_EQ(LogField(answers[0], "reject"), "1") << "ignored: it rings on at the other phones";
   EXPECT_TRUE(dir.LogMatches("CALL .*id=c1 state=ended", at).empty()) << "the reset ended the call";
   dir.Line("hangup c1");
+  dir.WaitLog("CALL .*id=c1 state=ended", kShort, nullptr, at);
   Pump(500);
 
   // A call that reaches the driver just before Yes: the release must not drop it unseen.
@@ -281,6 +284,7 @@ TEST_F(ResetE2E, ACallDuringTheQuestionIsListedAndAnsweredOnce) {
   ASSERT_TRUE(k.WaitLines(2, kShort)) << "the call that came just before Yes is not listed";
   EXPECT_EQ(Squeezed(k.Lines().back().substr(0, 24)), "0301234 ->5");
   dir.Line("hangup c2");
+  dir.WaitLog("CALL .*id=c2 state=ended", kShort, nullptr, ringing);
   Pump(500);
   size_t after = dir.LogLines().size();
   NextCallIsListed(dir, k, ringing, "040555");

@@ -78,7 +78,7 @@ int PixelsOf(const RECT& r, COLORREF colour) {
 int ListLineHeight(const Klingo& k) {
   HWND list = k.ListBox();
   DWORD_PTR h = 0;
-  if (!list || !SendMessageTimeoutW(list, LB_GETITEMHEIGHT, 0, 0, SMTO_ABORTIFHUNG, 2000, &h)) return -1;
+  if (!list || !SendMessageTimeoutW(list, LB_GETITEMHEIGHT, 0, 0, SMTO_ABORTIFHUNG, 30000, &h)) return -1;
   return static_cast<int>(h);
 }
 
@@ -236,7 +236,7 @@ TEST_F(SettingsE2E, GeneralOptionsWithoutDriverShowTheCapi20FallbackMessage) {
   Shot("");
   Dismiss(msg);
   // then the start-up wait ends the program as it always does without an interface
-  HWND fatal = k.WaitMessageDialog("Problems !", 20000);
+  HWND fatal = k.WaitMessageDialog("Problems !", 60000);
   ASSERT_TRUE(fatal);
   Dismiss(fatal);
   EXPECT_TRUE(k.WaitExit(kShort));
@@ -381,7 +381,7 @@ TEST_F(SettingsE2E, GermanSpecialSettingsOfferTheRejectCausesOnlyWithoutCapi20) 
   Press(dlg, IDOK);
   ASSERT_TRUE(Closed(dlg));
   // without an interface the start-up wait ends the program; it saves on its way out
-  HWND fatal = k.WaitMessageDialog("Probleme", 20000);
+  HWND fatal = k.WaitMessageDialog("Probleme", 60000);
   if (fatal) Dismiss(fatal);
   EXPECT_TRUE(k.WaitExit(kShort));
   EXPECT_EQ(Record(dir, "$8 "), "$8 6");
@@ -455,7 +455,7 @@ TEST_F(SettingsE2E, ZeroPaddingOpensOnTheStoredLengthAndMinusOneTakesTheZeroOff)
   // -1: a number that begins with "0" loses it
   WaitCallOver(dir, Call(dir, "0451123", "5"));
   ASSERT_TRUE(k.WaitLines(1, kShort));
-  EXPECT_EQ(k.Lines()[0].substr(0, 12), "451123   ->5") << k.Lines()[0];
+  EXPECT_EQ(Item(k.Lines(), 0).substr(0, 12), "451123   ->5") << Item(k.Lines(), 0);
   ASSERT_TRUE(k.Exit());
   EXPECT_EQ(Record(dir, "$7 "), "$7 -1");
 }
@@ -588,11 +588,11 @@ TEST_F(SettingsE2E, ListColourPaintsTheSampleAndTheListLine) {
   WaitCallOver(dir, Call(dir, "0451123", "5", 1));
   ASSERT_TRUE(k.WaitLines(1, kShort));
   HWND list = k.ListBox();
-  SendMessageTimeoutW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0, SMTO_ABORTIFHUNG, 2000, nullptr);
+  SendMessageTimeoutW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0, SMTO_ABORTIFHUNG, 30000, nullptr);
   RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   Pump(300);
   RECT item{};
-  SendMessageTimeoutW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item), SMTO_ABORTIFHUNG, 2000, nullptr);
+  SendMessageTimeoutW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item), SMTO_ABORTIFHUNG, 30000, nullptr);
   MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&item), 2);
   EXPECT_GT(PixelsOf(item, RGB(255, 0, 0)), 10) << "the phone call's line is not red";
   Shot("");

@@ -135,7 +135,7 @@ class SimLine : public ::testing::Test {
   }
 
   // Waits until a log line matches; the line is returned (empty on time-out).
-  std::string WaitLog(const std::string& pattern, DWORD ms = 3000) {
+  std::string WaitLog(const std::string& pattern, DWORD ms = 30000) {
     std::regex re(pattern);
     DWORD start = GetTickCount();
     do {
@@ -697,9 +697,14 @@ int main(int argc, char** argv) {
       std::printf("could not start the test program again (%lu)\n", GetLastError());
       return 2;
     }
-    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD waited = WaitForSingleObject(pi.hProcess, INFINITE);
     DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
+    if (waited != WAIT_OBJECT_0 || !GetExitCodeProcess(pi.hProcess, &code)) {
+      std::printf("the test program started again did not tell how it ended (wait %lu, error %lu)\n",
+                  waited, GetLastError());
+      return 1;
+    }
+    if (code != 0) std::printf("the test program started again ended with exit code 0x%lx\n", code);
     return static_cast<int>(code);
   }
   ::testing::InitGoogleTest(&argc, argv);

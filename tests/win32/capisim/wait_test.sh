@@ -26,18 +26,20 @@ eval "$("$winrun" --prefix "$prefix" start)" || exit 2
 trap '"$winrun" --prefix "$prefix" stop; rm -rf "$dir"' EXIT
 # Wine 8 would load its built-in capi2032 in place of the library beside the program.
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;capi2032=n,b"
-(cd "$dir" && "$winrun" --prefix "$prefix" exec -t 30 ./capisim_probe.exe 6 >"$dir/probe.out" 2>&1) &
+# the probe listens for 20 s, long enough for the steps below on a busy machine; the waits
+# end as soon as their line is there
+(cd "$dir" && "$winrun" --prefix "$prefix" exec -t 120 ./capisim_probe.exe 20 >"$dir/probe.out" 2>&1) &
 probe=$!
 
 export CAPISIM_DIR="$dir"
-check "library loaded from the program directory" "$capisim" wait 'NOTE app=0 what=loaded' 15
-check "the probe listens" "$capisim" wait 'PUT app=1 name=LISTEN_REQ' 10
+check "library loaded from the program directory" "$capisim" wait 'NOTE app=0 what=loaded' 60
+check "the probe listens" "$capisim" wait 'PUT app=1 name=LISTEN_REQ' 30
 "$capisim" call 0451123 5 id=shell
-check "call offered" "$capisim" wait 'GET app=1 name=CONNECT_IND .*calling=0451123' 5
-check "call ignored by the probe" "$capisim" wait 'PUT app=1 name=CONNECT_RESP .*reject=1 .*hex=1300' 5
-check "its part ended" "$capisim" --dir "$dir" wait 'GET app=1 name=DISCONNECT_IND .*reason=0x0000' 5
+check "call offered" "$capisim" wait 'GET app=1 name=CONNECT_IND .*calling=0451123' 30
+check "call ignored by the probe" "$capisim" wait 'PUT app=1 name=CONNECT_RESP .*reject=1 .*hex=1300' 30
+check "its part ended" "$capisim" --dir "$dir" wait 'GET app=1 name=DISCONNECT_IND .*reason=0x0000' 30
 "$capisim" hangup shell
-check "caller hung up" "$capisim" wait 'CALL app=0 id=shell state=ended by=caller' 5
+check "caller hung up" "$capisim" wait 'CALL app=0 id=shell state=ended by=caller' 30
 check "time-out gives exit 1" bash -c "! '$capisim' wait 'no such line' 0.5"
 check "log prints" bash -c "'$capisim' log | grep -q 'PUT app=1 name=DISCONNECT_RESP'"
 wait "$probe"

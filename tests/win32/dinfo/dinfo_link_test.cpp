@@ -84,7 +84,7 @@ class DInfoLinkTest : public ::testing::Test {
     HWND w = FindWindowA(nullptr, kCaption);
     if (w != nullptr) PostMessageA(w, WM_CLOSE, 0, 0);
     if (double_.hProcess != nullptr) {
-      if (WaitForSingleObject(double_.hProcess, 5000) != WAIT_OBJECT_0) TerminateProcess(double_.hProcess, 1);
+      if (WaitForSingleObject(double_.hProcess, 30000) != WAIT_OBJECT_0) TerminateProcess(double_.hProcess, 1);
       CloseHandle(double_.hProcess);
       CloseHandle(double_.hThread);
     }

@@ -31,6 +31,15 @@ void Pump(DWORD ms) {
   }
 }
 
+// Dispatches messages until cond holds (a bound for a busy machine), then 300 ms more, in
+// which anything still on its way (a second command, another key) would arrive too.
+template <class Cond>
+void PumpUntil(Cond cond) {
+  DWORD start = GetTickCount();
+  while (!cond() && GetTickCount() - start < 30000) Pump(10);
+  Pump(300);
+}
+
 void Key(WORD vk, bool down) {
   INPUT in{};
   in.type = INPUT_KEYBOARD;
@@ -52,7 +61,8 @@ class KeyboardHookTest : public ::testing::Test {
     ASSERT_TRUE(hwnd_);
     SetForegroundWindow(hwnd_);
     SetFocus(hwnd_);
-    Pump(100);
+    HWND target = hwnd_;
+    PumpUntil([target] { return GetForegroundWindow() == target; });
     g_commands.clear();
     g_keys.clear();
   }
@@ -78,14 +88,14 @@ TEST_F(KeyboardHookTest, InstallSetsBothDesktopPropertiesAndF11PostsTheDeMuteCom
   // another key passes and posts nothing
   Key('A', true);
   Key('A', false);
-  Pump(300);
+  PumpUntil([] { return !g_keys.empty(); });
   EXPECT_EQ(DeMutes(), 0);
   EXPECT_EQ(g_keys, std::vector<WPARAM>{'A'}) << "the key did not reach the focused window";
 
   // F11: one command for its key-down; the key itself passes on too
   Key(VK_F11, true);
   Key(VK_F11, false);
-  Pump(300);
+  PumpUntil([] { return g_keys.size() >= 2; });
   EXPECT_EQ(DeMutes(), 1);
   EXPECT_EQ(g_keys, (std::vector<WPARAM>{'A', VK_F11}));
 
@@ -97,7 +107,7 @@ TEST_F(KeyboardHookTest, InstallSetsBothDesktopPropertiesAndF11PostsTheDeMuteCom
   Key(VK_F11, false);
   Key('C', true);
   Key('C', false);
-  Pump(300);
+  PumpUntil([] { return !g_keys.empty() && g_keys.back() == 'C'; });
   EXPECT_EQ(DeMutes(), 2);
 }
 
@@ -114,7 +124,7 @@ TEST_F(KeyboardHookTest, RemovedHookPostsNothingAndRemovingTwiceDoesNothing) {
 
   Key(VK_F11, true);
   Key(VK_F11, false);
-  Pump(300);
+  PumpUntil([] { return !g_keys.empty(); });
   EXPECT_EQ(DeMutes(), 0);
   EXPECT_EQ(g_keys, std::vector<WPARAM>{VK_F11}) << "F11 still reaches the focused window";
 
@@ -122,7 +132,7 @@ TEST_F(KeyboardHookTest, RemovedHookPostsNothingAndRemovingTwiceDoesNothing) {
   KeyboardHookInstall(1, hwnd_);
   Key(VK_F11, true);
   Key(VK_F11, false);
-  Pump(300);
+  PumpUntil([] { return g_keys.size() >= 2; });
   EXPECT_EQ(DeMutes(), 1);
 }
 

@@ -181,7 +181,7 @@ class SimulatedLine : public ::testing::Test {
   }
 
   // Fetches and dispatches like the main window's timer until a log line matches.
-  std::string WaitLog(const std::string& pattern, DWORD ms = 4000) {
+  std::string WaitLog(const std::string& pattern, DWORD ms = 30000) {
     DWORD start = GetTickCount();
     do {
       ISDNLinkBase::GetAndDisp();
