@@ -96,6 +96,9 @@ std::string EntryName(const Contact& c) {
   std::string out = Utf8ToCp1252(name);
   if (out.size() > kMaxEntryName) out.resize(kMaxEntryName);
   while (!out.empty() && out.back() == ' ') out.pop_back();
+  // Names beginning with "<Anruf" are the program's own entries, which Klingo.dat never
+  // keeps: an imported one gets the look-alike single angle quote so that it is stored.
+  if (out.compare(0, 6, "<Anruf") == 0) out[0] = '\x8B';
   return out;
 }
 

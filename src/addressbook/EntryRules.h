@@ -36,7 +36,8 @@ struct NumberResult {
 NumberResult NormalizeNumber(std::string_view raw, unsigned ownCountry);
 
 // "Last, First" (or the whole name, or the company when there is no person), in the
-// directory's code page, control characters and '|' replaced, cut to kMaxEntryName.
+// directory's code page, control characters and '|' replaced, cut to kMaxEntryName; a
+// leading '<' of "<Anruf" becomes '\x8B' (such names are the program's own, never stored).
 // Empty when the contact has no name at all.
 std::string EntryName(const Contact& contact);
 

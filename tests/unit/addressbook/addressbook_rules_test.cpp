@@ -106,6 +106,8 @@ const NameCase kNames[] = {
     {"c1_control", "", "", "", "A\xC2\x85" "B", "A B"},
     {"bar_never_reaches_file", "", "Meier|Schulz", "", "", "Meier/Schulz"},
     {"blanks_trimmed", "   Hans   Meier  ", "", "", "", "Hans Meier"},
+    {"program_own_prefix_stored", "<Anrufbeantworter>", "", "", "", "\x8B" "Anrufbeantworter>"},
+    {"program_own_prefix_last_first", "", "<Anrufer", "Hans", "", "\x8B" "Anrufer, Hans"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, NameRules, testing::ValuesIn(kNames),
