@@ -26,11 +26,29 @@ function out(line) { fs.appendFileSync(outFile, line + '\r\n'); }
 
 // The package keeps its socket to itself; the test wants to see it close (a refused client
 // is closed at once), so the sockets it makes are remembered on their way out.
+// The package also takes each piece the socket gives as one line. TCP keeps no line
+// boundaries: on a loaded machine two lines the program sent 25 ms apart can reach node in one
+// piece, and the package then drops the second one. Its sockets therefore hand their data on
+// a line at a time (what a reader of this protocol must do anyway); the bytes stay as sent.
 let lastSocket = null;
 const createConnection = net.createConnection;
 net.createConnection = function () {
-  lastSocket = createConnection.apply(net, arguments);
-  return lastSocket;
+  const socket = createConnection.apply(net, arguments);
+  const emit = socket.emit;
+  let rest = Buffer.alloc(0);
+  socket.emit = function (event, chunk, ...more) {
+    if (event !== 'data' || !Buffer.isBuffer(chunk)) return emit.call(this, event, chunk, ...more);
+    let data = Buffer.concat([rest, chunk]);
+    let end;
+    while ((end = data.indexOf('\n')) >= 0) {
+      emit.call(this, 'data', data.subarray(0, end + 1));
+      data = data.subarray(end + 1);
+    }
+    rest = Buffer.from(data);
+    return true;
+  };
+  lastSocket = socket;
+  return socket;
 };
 const CallMonitor = require(path.join(modules, 'node-fritzbox-callmonitor'));
 
