@@ -272,23 +272,9 @@ bool ActionSettings::SaveActions() {
   // The lines end in CR LF on every platform: the file is written in binary mode with the
   // line ends the Windows text mode would give, so the bytes on disk are the same.
   const std::string text = WriteActionText();
-  const std::string temp = path_ + ".new";
-  bool ok;
-  {
-    SmallFile file(temp.c_str(), SmallFile::ModeCreate);
-    // The data must be on the disk before the name points at them (the move is written
-    // through, the file's data are not): after a power cut the file is whole, never empty.
-    ok = file.IsOpen() &&
-         file.Write(text.data(), static_cast<unsigned>(text.size())) ==
-             static_cast<int>(text.size()) &&
-         file.Flush();
-    ok = file.Close() && ok;
-  }
-  if (ok) ok = ReplaceFileAtomically(temp.c_str(), path_.c_str());
-  if (!ok) {
-    SmallFile(temp.c_str(), SmallFile::ModeDelete);
-    ReportSaveError();
-  }
+  // Crash-safe: after a crash, a kill or a power cut the file is the old or the new one.
+  const bool ok = WriteFileSafely(path_, text);
+  if (!ok) ReportSaveError();
   return ok;
 }
 

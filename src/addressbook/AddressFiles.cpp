@@ -39,21 +39,6 @@ AddressBook ReadAddressFile(const std::string& path) {
   return ParseAddressBook(data);
 }
 
-bool WriteFileSafely(const std::string& path, const std::string& text) {
-  const std::string temp = path + ".new";
-  bool ok;
-  {
-    SmallFile file(temp.c_str(), SmallFile::ModeCreate);
-    ok = file.IsOpen() &&
-         file.Write(text.data(), static_cast<unsigned>(text.size())) == static_cast<int>(text.size()) &&
-         file.Flush();
-    ok = file.Close() && ok;
-  }
-  if (ok) ok = ReplaceFileAtomically(temp.c_str(), path.c_str());
-  if (!ok) SmallFile(temp.c_str(), SmallFile::ModeDelete);
-  return ok;
-}
-
 bool KeepBackupOnce(const std::string& configPath, const std::string& backupPath) {
   int error = 0;
   if (smallfile_os::Exists(backupPath.c_str(), &error)) return true;

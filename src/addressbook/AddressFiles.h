@@ -5,6 +5,7 @@
 #include <string>
 
 #include "addressbook/Contact.h"
+#include "app/SmallFile.h"  // WriteFileSafely
 
 namespace addressbook {
 
@@ -15,9 +16,6 @@ constexpr const char* kBackupName = "Klingo-before-import.dat";
 FileProblem LoadAddressFile(const std::string& path, std::string* data);
 // Reads and parses the file.
 AddressBook ReadAddressFile(const std::string& path);
-// Writes text beside path and puts it in its place in one step (an old file stays whole when
-// the write fails).
-bool WriteFileSafely(const std::string& path, const std::string& text);
 // Before the first import: copies the configuration file to backupPath unless that exists
 // already (or there is no configuration file yet). False when the copy failed.
 bool KeepBackupOnce(const std::string& configPath, const std::string& backupPath);

@@ -191,3 +191,21 @@ bool ReplaceFileAtomically(const char* tempPath, const char* finalPath) {
   if (g_replaceHook != nullptr) return g_replaceHook(tempPath, finalPath);
   return os::Replace(tempPath, finalPath);
 }
+
+bool WriteFileSafely(const std::string& path, const std::string& text) {
+  const std::string temp = path + ".new";
+  bool ok;
+  {
+    SmallFile file(temp.c_str(), SmallFile::ModeCreate);
+    // The data must be on the disk before the name points at them (the move is written
+    // through, the file's data are not): after a power cut the file is whole, never empty.
+    ok = file.IsOpen() &&
+         file.Write(text.data(), static_cast<unsigned>(text.size())) ==
+             static_cast<int>(text.size()) &&
+         file.Flush();
+    ok = file.Close() && ok;
+  }
+  if (ok) ok = ReplaceFileAtomically(temp.c_str(), path.c_str());
+  if (!ok) SmallFile(temp.c_str(), SmallFile::ModeDelete);
+  return ok;
+}

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class SmallFile {
  public:
@@ -94,6 +95,11 @@ class SmallFile {
 // Windows: MoveFileExA with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH; host:
 // fsync and rename. False when the replace failed (tempPath is then left in place).
 bool ReplaceFileAtomically(const char* tempPath, const char* finalPath);
+
+// Writes text as the whole new content of path, crash-safe: into path + ".new", pushed to the
+// disk, then put in place by ReplaceFileAtomically. False when anything failed; the old file
+// is then whole and no ".new" is left behind.
+bool WriteFileSafely(const std::string& path, const std::string& text);
 
 // Test seam: a hook that runs instead of the real replace (null restores it). Returns the
 // previous hook.

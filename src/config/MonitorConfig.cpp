@@ -700,21 +700,8 @@ bool MonitorConfig::SaveConfig() {
   // Written beside the old file and put in its place in one step: a crash or a full disk
   // during the save leaves the old file whole.
   const std::string text = WriteText();
-  const std::string temp = Path + ".new";
-  bool ok;
-  {
-    SmallFile file(temp.c_str(), SmallFile::ModeCreate);
-    // The data must be on the disk before the name points at them (the move is written
-    // through, the file's data are not).
-    ok = file.IsOpen() &&
-         file.Write(text.data(), static_cast<unsigned>(text.size())) ==
-             static_cast<int>(text.size()) &&
-         file.Flush();
-    ok = file.Close() && ok;
-  }
-  if (ok) ok = ReplaceFileAtomically(temp.c_str(), Path.c_str());
+  const bool ok = WriteFileSafely(Path, text);
   if (!ok) {
-    SmallFile(temp.c_str(), SmallFile::ModeDelete);
     // The changes are still only in memory: the next save tries again.
     Changed = 1;
     ReportSaveError();
