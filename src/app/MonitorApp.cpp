@@ -294,10 +294,11 @@ void MonitorApp::ShutDownMonitor() {
   CapiMonitor::DestroyAccess();
 }
 
-void MonitorApp::SetCallMenuItems(bool enable) {
-  EnableMenuItemById(kCmdActualEntry, enable);
-  EnableMenuItemById(kCmdDeleteLine, enable);
-  EnableMenuItemById(kCmdDeleteList, enable);
+bool MonitorApp::SetCallMenuItems(bool enable) {
+  bool changed = EnableMenuItemById(kCmdActualEntry, enable);
+  changed = EnableMenuItemById(kCmdDeleteLine, enable) || changed;
+  changed = EnableMenuItemById(kCmdDeleteList, enable) || changed;
+  return changed;
 }
 
 void MonitorApp::UpdateTrayTip() {
@@ -314,8 +315,7 @@ void MonitorApp::AnrufBeendet() {
       zWindow::PostCommand(kCmdRecreateMonitor, 0);
   }
   AlertPending = 0;
-  EnableMenuItemById(kCmdReject, false);
-  RedrawMenuBar();
+  if (EnableMenuItemById(kCmdReject, false)) RedrawMenuBar();
 }
 
 // While the driver is not reachable the caption and the tray tip say so; afterwards both

@@ -170,9 +170,10 @@ class MonitorApp : public zAppFrame,
 
  private:
   void CreateCallerList(const RECT& rect);
-  // The pipeline's last step for others: the event message to "KlingoEventHandler" and the
-  // call observers.
-  void TellOtherPrograms(const CallRef& ref, const AnruferEintrag& call);
+  // The pipeline's last step for others: the event message to "KlingoEventHandler".
+  void TellOtherPrograms(const AnruferEintrag& call);
+  // The call observers (the call feed), as soon as the call is listed.
+  void TellObservers(const CallRef& ref, const AnruferEintrag& call);
   // The entry of a new call before the directory is asked: number without '*' and padded,
   // called number, service, time.
   void NewCallEntry(const char* callerNumber, const char* calledNumber, unsigned char service,
@@ -182,7 +183,8 @@ class MonitorApp : public zAppFrame,
   int CallListIndexOf(std::uint32_t callId) const;
   // Marks the line of CallList entry n as rejected, in its place.
   void MarkLineRejected(unsigned n);
-  void SetCallMenuItems(bool enable);
+  // True when the menu bar must be drawn again (see EnableMenuItemById).
+  bool SetCallMenuItems(bool enable);
   void StoreWindowPos(bool asIcon);
   void RestoreFromTray();
   void ShutDownMonitor();

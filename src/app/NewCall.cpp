@@ -59,11 +59,18 @@ void MonitorApp::NeuerAnruf(const char* callerNumber, const char* calledNumber,
   }
 
   // 10-12.
-  SetCallMenuItems(true);
-  EnableMenuItemById(kCmdReject, true);
-  RedrawMenuBar();
+  // The menu bar is drawn again only when one of its own items changed.
+  bool menuChanged = SetCallMenuItems(true);
+  menuChanged = EnableMenuItemById(kCmdReject, true) || menuChanged;
+  if (menuChanged) RedrawMenuBar();
   if (cfg.SaveAllCalls) lines_.AppendCallLog(lines_.ListLine);
   AlertPending = 1;
+
+  // The call is listed: the observers (the call feed) hear of it now, not after the
+  // selection, the window and the caller's action; the event message keeps its place below.
+  // A call of step 15 is not told, as before.
+  const bool withoutNumber = (act.AlertFlags & 0x80) && LangText(2412) == call.RufNr;
+  if (!withoutNumber) TellObservers(ref, call);
 
   // 13-14. CD muting and the PC speaker.
   if ((act.AlertFlags & 0x100) && service <= 1) act.MuteAux();
@@ -79,14 +86,14 @@ void MonitorApp::NeuerAnruf(const char* callerNumber, const char* calledNumber,
   }
 
   // 15. "Do nothing, if no caller number".
-  if ((act.AlertFlags & 0x80) && LangText(2412) == call.RufNr) {
+  if (withoutNumber) {
     if (rejectOut != nullptr) *rejectOut = reject;
     return;
   }
 
   // 16-18.
   if (ListBoxHandle() != nullptr) {
-    listBox_->Focus();
+    if (GetFocus() != listBox_->Handle()) listBox_->Focus();
     listBox_->SetSelection(listBox_->Count() - 1);
   }
   ActiveWindowAtCall = GetForegroundWindow();
@@ -128,8 +135,8 @@ void MonitorApp::NeuerAnruf(const char* callerNumber, const char* calledNumber,
     }
   }
 
-  // 24. The event message to other programs, and whoever else listens.
-  TellOtherPrograms(ref, call);
+  // 24. The event message to other programs.
+  TellOtherPrograms(call);
 
   // 25. The automatic directory-CD query for an unknown number.
   if (cfg.DInfoQueryMode == 0 && call.RufNr[0] >= '0' && call.RufNr[0] <= '9' && call.Name[0] == '<')
@@ -166,13 +173,16 @@ int MonitorApp::CallDecision(const char* callerNumber, const char* calledNumber,
   return reject != 0 ? 1 : 0;
 }
 
-void MonitorApp::TellOtherPrograms(const CallRef& ref, const AnruferEintrag& call) {
+void MonitorApp::TellOtherPrograms(const AnruferEintrag& call) {
   if (eventBuffer_ != nullptr) {
     FillEventBuffer(eventBuffer_, call);
     HWND peer = FindWindowA(nullptr, "KlingoEventHandler");
     if (peer != nullptr)
       PostMessageA(peer, WM_COMMAND, kCmdEventMessage, reinterpret_cast<LPARAM>(eventBuffer_));
   }
+}
+
+void MonitorApp::TellObservers(const CallRef& ref, const AnruferEintrag& call) {
   // The test calls are no calls of the line.
   if (ref.id == 0) return;
   // A copy: an observer may remove itself while it is told.

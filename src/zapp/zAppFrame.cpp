@@ -18,8 +18,15 @@ void zAppFrame::SetMenu(HMENU menu) {
 HMENU zAppFrame::Menu() const { return ::GetMenu(Handle()); }
 void zAppFrame::RedrawMenuBar() const { DrawMenuBar(Handle()); }
 
-void zAppFrame::EnableMenuItemById(int id, bool enable) const {
+bool zAppFrame::EnableMenuItemById(int id, bool enable) const {
   HMENU m = Menu();
-  if (m != nullptr)
-    EnableMenuItem(m, static_cast<UINT>(id), MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
+  if (m == nullptr) return false;
+  const UINT before =
+      EnableMenuItem(m, static_cast<UINT>(id), MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
+  if (before == static_cast<UINT>(-1)) return false;  // no such item
+  const bool changed = enable ? (before & (MF_GRAYED | MF_DISABLED)) != 0 : (before & MF_GRAYED) == 0;
+  if (!changed) return false;
+  for (int i = 0, n = GetMenuItemCount(m); i < n; ++i)
+    if (GetMenuItemID(m, i) == static_cast<UINT>(id)) return true;
+  return false;
 }

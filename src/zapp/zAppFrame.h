@@ -17,6 +17,8 @@ class zAppFrame : public zWindow {
   void SetMenu(HMENU menu);
   HMENU Menu() const;
   void RedrawMenuBar() const;
-  // Grays (enable false) or enables a menu item by command id.
-  void EnableMenuItemById(int id, bool enable) const;
+  // Grays (enable false) or enables a menu item by command id. True when the menu bar must be
+  // drawn again: the item changed and is one of the bar's own (an item of a drop-down menu
+  // is drawn as the menu opens).
+  bool EnableMenuItemById(int id, bool enable) const;
 };
